@@ -425,6 +425,20 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   if (blank == std::string_view::npos) return false;
   std::size_t start = blank;
   while (start > 0 && isAlnumChar(text[start - 1])) --start;
+  if (quadrantEnd == 0 && (blank - start != 4 || !isDigitChar(text[start]))) {
+    // Where the first run is no sheet's digits, a sheet with its quadrant further on the line
+    // is the notation whatever words stand in front of it (`GR 3546 NW412`: `GR` is text), as
+    // across lines.
+    for (std::size_t k = blank; k + 4 < text.size(); ++k) {
+      if (!isDigitChar(text[k]) || isAlnumChar(text[k - 1]) || blankLengthBefore(text, k) == 0) continue;
+      const std::size_t q = tk25QuadrantEnd(text, k, k + 4);
+      if (q == k + 4 || (width != 0 && 5 + q - pastBlanks(text, k + 4) > width)) continue;
+      start = k;
+      blank = k + 4;
+      quadrantEnd = q;
+      break;
+    }
+  }
   NotationSpan span{true, start, quadrantEnd};
   if (quadrantEnd == 0) {
     // One space with a letter or digit behind it, as nearly every notation is written: its second
@@ -656,6 +670,20 @@ bool BlankNotationBlockReader::sameWalkFrom(std::int64_t start) {
   return start < w.run && w.run < w.blank && w.blank + 6 < t.reach();
 }
 
+int BlankNotationBlockReader::notationWordAlone(std::int64_t from, std::int64_t to, PointValues& point,
+                                                std::string& errorLine) {
+  TextStream& t = stream_;
+  const char d = options_.decimalCommaSource ? ',' : '.';
+  const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
+  position_ = from;
+  t.keep(from);
+  if (wordKind(t.text(from, to), {d, true}) == WordKind::GluedNotation) {
+    position_ = to;
+    return failed(kTextNotationValueBehind);
+  }
+  return notationPointFound(t, from, to, options_, blankNotationAt, position_, point, failed);
+}
+
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::int64_t start = position_;
@@ -772,7 +800,17 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
     std::int64_t k = std::max(from, t.mark());
     while (k < to && t.has(k) && !mayStartNumberByte(t[k])) ++k;
     if (k == to) return code;
-    return namedApart(from, to, inWord, d, wordCut_, false, errorLine, code);
+    const WordSpan n = numberPassedOver(t, from, to, inWord, d, wordCut_, false, true);
+    if (n.begin < 0) return code;
+    pointFrom_ = n.begin;
+    if (!n.notation) {
+      position_ = n.end;
+      return pointFailed(errorLine, kTextNumberApart);
+    }
+    // A word of a notation's shape with no blank inside (`2020NW`, `abc5`) is written as it
+    // stands, as a reader by separator writes it, and the transformation names it; one with what
+    // a number may start with glued to it has two readings.
+    return notationWordAlone(n.begin, n.end, point, errorLine);
   };
   if (blank == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
   // A line or a run of letters and digits longer than the stream holds is passed over up to the

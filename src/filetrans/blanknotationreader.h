@@ -78,6 +78,12 @@ class BlankNotationBlockReader : public StreamPointReader {
   // Both run on the stream's bytes and offsets from position_ on.
   int bySeparator(PointValues& point, std::string& errorLine);
   int byBlank(PointValues& point, std::string& errorLine);
+  // By the blank: a word of a notation's shape with no blank inside, [from, to) of the stream,
+  // that stands in no notation with a blank. It is written as it stands, for the transformation
+  // to name; one with what a number may start with glued to it has two readings. Out of line: a
+  // rare path, kept out of the code of the call that walks to every notation.
+  [[gnu::noinline]] int notationWordAlone(std::int64_t from, std::int64_t to, PointValues& point,
+                                          std::string& errorLine);
 
   const FileOptions& options_;
   bool bySeparator_;

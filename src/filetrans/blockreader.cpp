@@ -61,7 +61,7 @@ bool insideWordAt(TextStream& t, std::int64_t at, bool semicolonEnds) {
 }
 
 WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                          std::string_view separator, bool within, bool notations) {
+                          std::string_view separator, bool within, bool notations, const NameDigits* names) {
   inWord = inWord && from >= t.mark();
   const std::int64_t lo = std::max(from, t.mark());
   if (lo >= to || !t.has(lo)) return {};
@@ -73,12 +73,16 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
     while (k < held.size() && !mayStartNumberByte(held[k])) ++k;
     if (k == held.size()) return {};
   }
+  // Whether the word in front on the line, blanks alone behind it, is a name.
+  bool behindName = false;
   for (std::int64_t w = lo; w < to && t.has(w);) {
     if (const std::size_t n = t.blankOrBreakAt(w)) {
+      behindName = behindName && !isLineBreakByte(t[w]);
       w += static_cast<std::int64_t>(n);
       continue;
     }
     if (!separator.empty() && t[w] == separator[0] && t.look(w, separator.size()) == separator) {
+      behindName = false;
       w += static_cast<std::int64_t>(separator.size());
       continue;
     }
@@ -88,8 +92,19 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
     std::int64_t end = w + static_cast<std::int64_t>(wordEndAt(t.text(w, heldTo), 0, separator));
     if (end >= heldTo && !(within && heldTo == to)) end = wordEndInStream(t, w, separator);
     end = std::max(end, w + 1);
+    const bool name = behindName;
+    behindName = false;
     if (!(inWord && w == from) && !(within && end > to) && t.has(end - 1)) {
       const std::string_view word = t.text(w, end);
+      if (names != nullptr) {
+        if (name && std::all_of(word.begin(), word.end(), isDigitChar)) {
+          names->keep(names->reader, w, end);
+          w = end;
+          continue;
+        }
+        behindName = (isLetterChar(word[0]) || static_cast<unsigned char>(word[0]) >= 0x80) &&
+                     wordKind(word, {decimalMark, false}) == WordKind::Name;
+      }
       if (numberWordAt(word, 0, decimalMark, separator)) return {w, end};
       // Only a word with a digit may be a notation: a name in front of one ("Pt") is asked no more.
       if (notations && std::any_of(word.begin(), word.end(), isDigitChar)) {
@@ -150,6 +165,33 @@ NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char
       heightInStream(t, at, [&](std::string_view text) { return heightBehindNotation(text, 0, rules, notationAt); });
   position = at + static_cast<std::int64_t>(h.end);
   return h;
+}
+
+bool gluedDigitsAt(TextStream& t, std::int64_t at) {
+  if (!t.has(at) || t.blankOrBreakAt(at) > 0 || t[at] == ';') return false;
+  const std::int64_t to = wordEndInStream(t, at, ";");
+  for (std::int64_t k = at; k < to && t.has(k); ++k) {
+    if (isDigitChar(t[k])) return true;
+  }
+  return false;
+}
+
+bool nameInFront(std::string_view front, bool inWord, char decimalMark) {
+  // The last word of `front` on its line, cut as every word is (a semicolon ends one).
+  std::size_t from = std::string_view::npos, to = 0;
+  for (std::size_t k = 0; k < front.size();) {
+    if (const std::size_t n = blankLength(front, k)) {
+      k += n;
+    } else if (isLineBreakByte(front[k]) || front[k] == ';') {
+      from = std::string_view::npos;
+      ++k;
+    } else {
+      from = k;
+      to = k = std::max(k + 1, wordEndAt(front, k, ";"));
+    }
+  }
+  if (from == std::string_view::npos || to == front.size() || (from == 0 && inWord)) return false;
+  return wordKind(front.substr(from, to - from), {decimalMark, false}) == WordKind::Name;
 }
 
 bool compactNotationAt(std::string_view text, std::size_t at) {
@@ -256,8 +298,8 @@ void StreamPointReader::noteCall(int code) {
 int StreamPointReader::numberApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
                                    std::string_view separator, std::string& errorLine, int otherwise,
                                    bool wordsEndAtTo) {
-  const WordSpan n =
-      numberPassedOver(stream_, from, to, inWord, decimalMark, separator, wordsEndAtTo && !separator.empty());
+  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, separator,
+                                      wordsEndAtTo && !separator.empty(), false, nameDigits());
   if (n.begin < 0) return otherwise;
   position_ = n.end;
   return pointFailed(errorLine, kTextNumberApart);
@@ -1120,7 +1162,7 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
     // separator; blanks (no line break) and quotes between.
     const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
     const auto apart = [&](std::int64_t to) {
-      return named(numberPassedOver(t, field, to, false, d, sep, true, true));
+      return named(numberPassedOver(t, field, to, false, d, sep, true, true, nameDigits()));
     };
     bool withHeight = options_.threeD;
     if (lineEnd.is) {
@@ -1156,7 +1198,7 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
   };
   // Text too far in front of a separator to hold its notation, looked at once.
   const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord) {
-    WordSpan n = numberPassedOver(t, from, to, inWord, d, sep, false, true);
+    WordSpan n = numberPassedOver(t, from, to, inWord, d, sep, false, true, nameDigits());
     // A word that runs on past the stream's reach is named once, whole however long.
     if (n.begin >= 0 && n.end >= t.reach()) n.end = pastLongWord(n.end, true);
     return named(n);
@@ -1198,7 +1240,9 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   if (numberByte) {
     if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
   }
-  // The run of letters and digits around it, the letters in front from where the call began.
+  // The run of letters and digits around it, the letters in front from where the call began. The
+  // text in front stays held while the run fits in the stream's reach from there: digits alone
+  // behind a name are looked at with it.
   t.keep(run);
   std::int64_t runEnd = digit + 1;
   bool letter = false;
@@ -1218,6 +1262,14 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     return number ? pointFailed(errorLine, kTextNumberApart) : kSkipped;
   }
   if (!letter) {
+    // Digits alone right behind a name's word on their line are the name's (`Pkt 12`).
+    // The text in front is looked at while the stream still holds it, before any further read.
+    if (run > start && start >= t.first() && nameInFront(t.text(start, run), startsInWord_, d) &&
+        wordEndInStream(t, run, wordCut_) == runEnd) {
+      keepWord(run, runEnd);
+      position_ = runEnd;
+      return kSkipped;
+    }
     // A run of digits without letters is passed over with the character behind it, a number
     // named whole.
     position_ = runEnd + 1;
@@ -1249,6 +1301,11 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     // A width of fewer than three characters cuts every notation to none: it is refused whole,
     // never passed over a byte at a time.
     position_ = wordEndInStream(t, notationFrom, wordCut_);
+    // The refused point takes what stands behind it on its line up to the next notation, its height
+    // too: one point, one error.
+    std::int64_t behind = position_;
+    heightBehindNotationInStream(t, position_, d, compactNotationStartsAt, behind);
+    position_ = std::max(position_, behind);
     return pointFailed(errorLine, kTextPointNotANumber);
   }
   return notationPointFound(t, notationFrom, notationFrom + length, options_, compactNotationStartsAt, position_, point,

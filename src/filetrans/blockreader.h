@@ -258,13 +258,20 @@ bool insideWordAt(TextStream& t, std::int64_t at, bool semicolonEnds = false);
 // `within`, a word that runs on behind `to` is none (it goes on the notation there, as its quote).
 // With `notations` a word of a notation's shape (WordKind::Notation, GluedNotation) is found as
 // well, `notation` then true: it has no separator of its own there.
+// Given `names`, digits alone right behind a name's word on its line, blanks alone between them
+// (`Pkt 12`), are the name's: they are no number of the walk, and `names` keeps them with the name.
 struct WordSpan {
   std::int64_t begin = -1;
   std::int64_t end = -1;
   bool notation = false;
 };
+struct NameDigits {
+  void (*keep)(void* reader, std::int64_t from, std::int64_t to) = nullptr;
+  void* reader = nullptr;
+};
 WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                          std::string_view separator, bool within = false, bool notations = false);
+                          std::string_view separator, bool within = false, bool notations = false,
+                          const NameDigits* names = nullptr);
 
 // What a reader by a separator other than the blank or the tab makes of the text that a line
 // break (or the source's end) ends behind the last separator on its line, [from, s): a notation
@@ -339,6 +346,11 @@ NotationHeight heightBehindSeparatorInStream(TextStream& t, std::int64_t behind,
 // the reader goes on: behind the height, or where its search ended.
 NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char decimalMark,
                                             NotationStartAt notationAt, std::int64_t& position);
+
+// True when the last word of `front`, a walk's text right in front of a word on its line, is a
+// name with blanks alone behind it (`Pkt ` in front of `Pkt 12`): digits alone there are the
+// name's. `inWord`: `front` begins inside a word, which is none.
+bool nameInFront(std::string_view front, bool inWord, char decimalMark);
 
 // True when a notation of letters and digits begins at `at`: a run of them that holds both, three
 // at least, text stuck to it or not (on a line where its separator is missing it is named).
@@ -423,6 +435,10 @@ inline bool mayHoldNumberOnLine(TextStream& t, std::int64_t at) {
   return true;
 }
 
+// True when text glued to a notation's end at `at` of the stream, no blank, line break or
+// semicolon, holds a digit in its word (`/12.5`, `(12.5)`): the digits may be its height.
+bool gluedDigitsAt(TextStream& t, std::int64_t at);
+
 // What the walk of walkToNotation() makes of a byte on its way.
 enum class NotationWalkStep {
   Passed,  // no part of a notation: the letters and digits that may begin one start behind it
@@ -500,12 +516,15 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
     // notation begins, goes into no point: the notation has more than one reading (the word may be
     // its height, the file one of three dimensions) and is refused with it, as by separator. So is
     // what a number may start with glued to the notation's end (`32UMV1234512345-7.5`); letters
-    // and digits stuck to it (a width cut them) are passed over.
+    // and digits stuck to it (a width cut them) are passed over; other punctuation glued to it in
+    // front of digits (`32UMV1234512345/12.5`) parts no value from it either.
     const bool glued = t.has(end) && !isAlnumChar(t[end]);
     const NotationHeight h = heightBehindNotationInStream(t, end, mark, notationAt, position);
     const std::int64_t word = end + static_cast<std::int64_t>(h.begin);
-    if (h.is == NotationHeight::Is::Read || (h.is == NotationHeight::Is::Refused && (h.begin > 0 || glued) &&
-                                             t.has(word) && startsLikeNumber(t.look(word, 4), 0, mark))) {
+    if (h.is == NotationHeight::Is::Read ||
+        (h.is == NotationHeight::Is::Refused &&
+         (((h.begin > 0 || glued) && t.has(word) && startsLikeNumber(t.look(word, 4), 0, mark)) ||
+          (glued && h.begin == 0 && gluedDigitsAt(t, end))))) {
       position = std::max(position, from + 1);
       return failed(kTextNotationValueBehind);
     }
@@ -564,6 +583,8 @@ class StreamPointReader : public PointReader {
   void keepWord(std::int64_t from, std::int64_t to) {
     if (ledger_ != nullptr && from >= noted_) kept_[from] = to;
   }
+  // The digits of a name that numberPassedOver() passes over, kept with it by keepWord().
+  const NameDigits* nameDigits() const { return &nameDigits_; }
   bool ledgerByFrame_ = false;
   // Why a word among the last point's values was refused alone; the next call names it.
   std::string refusedBehind_;
@@ -597,6 +618,10 @@ class StreamPointReader : public PointReader {
   std::string readFailure_;
   std::int64_t noted_;                         // the ledger holds the bytes in front of it
   std::map<std::int64_t, std::int64_t> kept_;  // a name's digits ahead of noted_: [from, to)
+  const NameDigits nameDigits_{[](void* reader, std::int64_t from, std::int64_t to) {
+                                 static_cast<StreamPointReader*>(reader)->keepWord(from, to);
+                               },
+                               this};
 };
 
 class BlockReader : public StreamPointReader {

@@ -189,6 +189,17 @@ void refuseForValueBehind(NotationHeight& h, std::string_view text, std::size_t 
   }
 }
 
+// True when text glued at `k` to a notation's end, no letter, digit, blank or line break, holds a
+// digit in its word.
+bool gluedDigitsIn(std::string_view text, std::size_t k, std::string_view sep) {
+  if (k >= text.size() || isAlnumChar(text[k]) || blankLength(text, k) > 0 || lineBreakAt(text, k)) return false;
+  const std::size_t end = wordEndAt(text, k, sep);
+  for (std::size_t i = k; i < end; ++i) {
+    if (isDigitChar(text[i])) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules,
@@ -248,7 +259,14 @@ bool numberWordAt(std::string_view text, std::size_t at, char decimalMark, std::
     if (notation) {
       // An exponent makes a run of letters and digits with the digits in front of it (`7.27e-4`):
       // the word is a number where the number rule reads it whole.
-      if (!onlyExponentLetters(text.substr(run, k - run))) return false;
+      if (!onlyExponentLetters(text.substr(run, k - run))) {
+        // Only at the word's start (a quote in front aside) is it the notation's own word; behind
+        // other text that starts like a number it is a part of that word (`12.5/32UMV1234512345`),
+        // out of which no notation is cut.
+        if (run == at || (run == at + 1 && text[at] == '"')) return false;
+        digit = true;
+        continue;
+      }
       const FieldNumber whole = readFieldNumber(text.substr(at, end - at), {decimalMark, {}, false, false});
       return whole || whole.refusal == FieldRefusal::Range;
     }
@@ -282,9 +300,14 @@ bool notationBeginsAt(std::string_view text, std::size_t at, NotationStartAt not
   return notationRun(word);
 }
 
-NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules,
+NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& given,
                                     NotationStartAt notationAt) {
-  const bool acrossLines = rules.mode == HeightMode::AcrossLines;
+  const bool acrossLines = given.mode == HeightMode::AcrossLines;
+  // Across lines a notation found without a separator (by width, by its blank) has its words ended
+  // at a semicolon too, as its own word is: `32UMU1234567890;5.5` reads as `32UMU1234567890; 5.5`.
+  HeightRules rules = given;
+  if (acrossLines && rules.separator.empty()) rules.separator = ";";
+  const std::string_view sep = rules.separator;
   // A character right behind the notation that goes on its word: a letter or digit, any character
   // beyond ASCII that is no blank, or one a number may start with (a sign, a decimal mark, a quote
   // in front of a digit), so that no height is read out of the word's middle (`5827473e-.090`).
@@ -299,20 +322,36 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
     cut = at + 1 == text.size();
     return cut || startsLikeNumber(text, at, rules.decimalMark) || (c == ',' && isDigitChar(text[at + 1]));
   };
+  // Text glued to the notation's end that is no letter or digit and holds a digit in its word
+  // (`-7.5`, `.5`, `/12.5`, `:55.5`): it may be the height or a part of it, so the notation has
+  // two readings. Letters and digits there go on the notation's own word (a width cut it).
+  const auto gluedDigitsAt = [&](std::size_t k) { return gluedDigitsIn(text, k, sep); };
   if (goesOnWord()) {
     // Text stuck to the notation's end (a width cut it inside a word, `997.9`, `P12-5`): no
     // height is read out of the middle of a word, and the refused point takes that word with the
     // rest of its line.
     NotationHeight h;
     h.is = NotationHeight::Is::Refused;
-    h.reason = kTextHeightNotANumber;
+    // What a number may start with glued to a whole notation (`32UMV1234512345-7.5`) may be its
+    // height or a part of it: the notation has two readings, in 3D as in 2D.
+    h.reason = acrossLines && gluedDigitsAt(at) ? kTextNotationValueBehind : kTextHeightNotANumber;
     h.begin = at;
     h.cut = cut;
-    h.end = acrossLines ? lineOrNotationEnd(text, wordEndAt(text, at), rules, notationAt, h.cut) : wordEndAt(text, at);
+    h.end =
+        acrossLines ? lineOrNotationEnd(text, wordEndAt(text, at, sep), rules, notationAt, h.cut) : wordEndAt(text, at);
     return h;
   }
-  // The start of the next word on the line, from `k` on; the line's end (or the text's) when none.
-  const auto nextWord = [&](std::size_t k) { return pastBlanks(text, k); };
+  // The start of the next word on the line, from `k` on, separators passed as blanks are; the
+  // line's end (or the text's) when none.
+  // In lines the separator is none.
+  const auto nextWord = [&](std::size_t k) {
+    for (;;) {
+      k = pastBlanks(text, k);
+      if (sep.empty() || k >= text.size() || text.compare(k, sep.size(), sep) != 0) return k;
+      k += sep.size();
+    }
+  };
+  const auto wordEnd = [&](std::size_t k) { return wordEndAt(text, k, sep); };
   const auto lineEndsAt = [&](std::size_t k) { return k >= text.size() || lineBreakAt(text, k); };
   const auto nextNotationAt = [&](std::size_t k) {
     return notationAt != nullptr && notationBeginsAt(text, k, notationAt, rules.decimalMark, rules.separator);
@@ -321,26 +360,26 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
   std::size_t other = std::string_view::npos;
   std::size_t k = nextWord(at);
   // From word to word: each search steps over whole words, never into one.
-  for (; !lineEndsAt(k) && !nextNotationAt(k); k = nextWord(wordEndAt(text, k))) {
+  for (; !lineEndsAt(k) && !nextNotationAt(k); k = nextWord(wordEnd(k))) {
     if (!mayBeNumberWordAt(text, k, rules.decimalMark, rules.separator)) {
       if (other == std::string_view::npos) other = k;
       continue;
     }
     // Neither the height nor what a refused one takes (a sign alone, the word behind it, digits
     // that group with it) reaches past a word behind it on its line that begins a notation.
-    std::size_t limit = nextWord(wordEndAt(text, k));
-    while (!lineEndsAt(limit) && !nextNotationAt(limit)) limit = nextWord(wordEndAt(text, limit));
+    std::size_t limit = nextWord(wordEnd(k));
+    while (!lineEndsAt(limit) && !nextNotationAt(limit)) limit = nextWord(wordEnd(limit));
     limit = std::min(limit, text.size());
     NotationHeight h = heightAt(text.substr(0, limit), k, rules);
     h.cut = h.cut && limit == text.size();
     if (acrossLines && h.is == NotationHeight::Is::Read) {
       refuseForValueBehind(h, text, limit, rules);
-      h.cut = h.cut || limit == text.size() || wordEndAt(text, limit) == text.size();
+      h.cut = h.cut || limit == text.size() || wordEnd(limit) == text.size();
     }
     // Across lines a refused height takes its line up to that end: nothing of it is read again.
     if (acrossLines && h.is == NotationHeight::Is::Refused) {
       h.end = limit;
-      h.cut = limit == text.size() || (limit < text.size() && wordEndAt(text, limit) == text.size());
+      h.cut = limit == text.size() || (limit < text.size() && wordEnd(limit) == text.size());
     }
     return h;
   }
@@ -348,14 +387,17 @@ NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const
   NotationHeight h;
   h.begin = h.end = k;
   // A word that runs to the text's end may read otherwise when longer.
-  h.cut = wordEndAt(text, k) == text.size();
+  h.cut = wordEnd(k) == text.size();
   // Across lines only blanks in front of the line's end or the next notation leave the notation
   // without a height; a text there that is no number is a height that is none, and the refused
   // point takes it with it.
   if (rules.mode == HeightMode::InLines || other != std::string_view::npos) {
     h.is = NotationHeight::Is::Refused;
     h.reason = kTextHeightNotANumber;
-    if (rules.mode == HeightMode::AcrossLines) h.begin = other;
+    if (rules.mode == HeightMode::AcrossLines) {
+      h.begin = other;
+      if (other == at && gluedDigitsAt(at)) h.reason = kTextNotationValueBehind;
+    }
   }
   return h;
 }

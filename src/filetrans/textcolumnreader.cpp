@@ -290,7 +290,11 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   std::size_t length = 0;
   const auto widthX = static_cast<std::size_t>(std::max(0, options_.widthX));
   while (length < rest.size() && isAlnumChar(rest[length]) && (widthX == 0 || length < widthX)) ++length;
-  if (length < 3) return notAPoint(errorLine, counter);
+  // Digits alone or a number with its exponent (`123`, `1e2`) are no notation, however a width
+  // cuts them: the line holds none, as one read by separator.
+  bool shape = false;
+  notationRunAt(rest, 0, shape);
+  if (length < 3 || !shape) return notAPoint(errorLine, counter);
   // What a number may start with, glued to the notation's end, may be its height or a part of it:
   // in 2D the notation has two readings and is refused (in 3D the height rule refuses it as no
   // height).

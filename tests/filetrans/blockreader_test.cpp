@@ -528,7 +528,7 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
          o.widthX = 4;
          o.threeD = true;
        }),
-       {{kReadError, 0, 0, 0, {}, kTextHeightNotANumber}, {kPointRead, 0, 0, 8, "CD34"}, {kSourceEnd}}},
+       {{kReadError, 0, 0, 0, {}, kTextNotationValueBehind}, {kPointRead, 0, 0, 8, "CD34"}, {kSourceEnd}}},
       {"digits without letters: a number of no point, named",
        "12345 and more",
        Kind::NotationByWidth,
@@ -554,16 +554,38 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
         {kReadError, 0, 0, 0, {}, kTextNumberApart},
         {kReadError, 0, 0, 0, {}, kTextNumberApart},
         {kSourceEnd}}},
+      // Digits alone behind a name's word on their line are the name's, by separator as by width;
+      // in a field of their own they are a number that stands apart.
+      {"a name's digits are the name's, by separator",
+       "Pkt 12;32UMU1334567890;5\nPkt 13;33UUP0987654321;6\nPkt;14;32UMU1334567890;7",
+       Kind::NotationBySeparator,
+       with([](FileOptions& o) { o.threeD = true; }),
+       {{kPointRead, 0, 0, 5, "32UMU1334567890"},
+        {kPointRead, 0, 0, 6, "33UUP0987654321"},
+        {kReadError, 0, 0, 0, {}, kTextNumberApart},
+        {kPointRead, 0, 0, 7, "32UMU1334567890"},
+        {kSourceEnd}}},
+      {"a name's digits are the name's, by width",
+       "Pkt 12 32UMU1334567890 5\nS\xC3\xBC\x64 2 33UUP0987654321 6\n12 32UMU1334567890 7",
+       Kind::NotationByWidth,
+       with([](FileOptions& o) { o.threeD = true; }),
+       {{kPointRead, 0, 0, 5, "32UMU1334567890"},
+        {kPointRead, 0, 0, 6, "33UUP0987654321"},
+        {kReadError, 0, 0, 0, {}, kTextNumberApart},
+        {kPointRead, 0, 0, 7, "32UMU1334567890"},
+        {kSourceEnd}}},
+      // It takes its line up to the next notation with it, its height too: one point, one error.
       {"a width under three characters cuts every notation to none: it is refused whole",
-       "32UMU1234567890 1 234.5\n",
+       "32UMU1234567890 1 234.5\n33UUP0987654321 7\n32UMU1234567890 8 33UUP0987654321 9",
        Kind::NotationByWidth,
        with([](FileOptions& o) {
          o.widthX = 1;
          o.threeD = true;
        }),
        {{kReadError, 0, 0, 0, {}, kTextPointNotANumber},
-        {kReadError, 0, 0, 0, {}, kTextNumberApart},
-        {kReadError, 0, 0, 0, {}, kTextNumberApart},
+        {kReadError, 0, 0, 0, {}, kTextPointNotANumber},
+        {kReadError, 0, 0, 0, {}, kTextPointNotANumber},
+        {kReadError, 0, 0, 0, {}, kTextPointNotANumber},
         {kSourceEnd}}},
       {"a notation in front of another at its separator has none of its own: it is named",
        "32UMU123 33UUP456;",

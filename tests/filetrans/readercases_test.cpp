@@ -373,6 +373,87 @@ std::vector<Row> rows() {
                      {refused(1, {kTextNotationValueBehind}), notation("3547 SO")}});
     addAtEveryLineEnd(out, std::move(apart));
   }
+  // Found without a separator, a notation is a whole word: a number-like word that holds one is
+  // named whole, and text glued to a notation that holds a digit gives it two readings, in 2D as in
+  // 3D; a semicolon ends a word as a blank does, so the height behind it is read.
+  {
+    std::vector<Row> glued;
+    for (const bool threeD : {false, true}) {
+      glued.push_back({"a notation behind a number and a slash is no notation, by width",
+                       ReaderKind::NotationAcrossWidth,
+                       ";",
+                       threeD,
+                       "33UUP0987654321\n12.5/32UMV1234512345\n33UUP0987654321\n",
+                       {notation("33UUP0987654321"), refused(2, {kTextNumberApart}), notation("33UUP0987654321")}});
+      for (const char* stuck : {"/12.5", "(12.5)", ":55.5", ",55.5"}) {
+        glued.push_back({stuck,
+                         ReaderKind::NotationAcrossWidth,
+                         ";",
+                         threeD,
+                         std::string("32UMV1234512345") + stuck + "\n33UUP0987654321\n",
+                         {refused(1, {kTextNotationValueBehind}), notation("33UUP0987654321")}});
+      }
+      glued.push_back({"a sheet with a slash and a number glued to its quadrant, by the blank",
+                       ReaderKind::BlankAcrossBlank,
+                       ";",
+                       threeD,
+                       "3546 NW12/12.5\n3547 SO\n",
+                       {refused(1, {kTextNotationValueBehind}), notation("3547 SO")}});
+    }
+    for (const char* parted : {";", "; ", " ;"}) {
+      glued.push_back({"3D by width, the height behind a semicolon",
+                       ReaderKind::NotationAcrossWidth,
+                       ";",
+                       true,
+                       std::string("32UMU1334567890") + parted + "55.5\n33UUP0987654321 7\n",
+                       {notation("32UMU1334567890", 55.5), notation("33UUP0987654321", 7)}});
+      glued.push_back({"2D by width, a number behind a semicolon gives two readings",
+                       ReaderKind::NotationAcrossWidth,
+                       ";",
+                       false,
+                       std::string("32UMU1334567890") + parted + "5.5\n33UUP0987654321\n",
+                       {refused(1, {kTextNotationValueBehind}), notation("33UUP0987654321")}});
+    }
+    addAtEveryLineEnd(out, std::move(glued));
+  }
+  // Found by its blank, a word of a notation's shape with no blank inside alone on its line is
+  // written as it stands, as by separator, for the transformation to name; one with a number glued
+  // to it has two readings. A sheet with its quadrant is the notation whatever word stands in
+  // front of it, one a line as across lines.
+  {
+    std::vector<Row> alone;
+    for (const bool threeD : {false, true}) {
+      for (const char* word : {"2020NW", "1234abc", "abc5"}) {
+        alone.push_back({word,
+                         ReaderKind::BlankAcrossBlank,
+                         ";",
+                         threeD,
+                         std::string("3547 SO\n") + word + "\n3546 NW\n",
+                         {notation("3547 SO"), notation(word), notation("3546 NW")}});
+      }
+      alone.push_back({"a notation with a number glued to it alone on its line, by the blank",
+                       ReaderKind::BlankAcrossBlank,
+                       ";",
+                       threeD,
+                       "3547 SO\n32UMV1234512345-7.5\n3546 NW\n",
+                       {notation("3547 SO"), refused(2, {kTextNotationValueBehind}), notation("3546 NW")}});
+      alone.push_back({"a word in front of a sheet with its quadrant, one a line by the blank",
+                       ReaderKind::BlankLineBlank,
+                       ";",
+                       threeD,
+                       threeD ? "GR 3546 NW412 12.5\nPkt 12 3547 SO 7\n" : "GR 3546 NW412\nPkt 12 3547 SO\n",
+                       {notation("3546 NW412", threeD ? 12.5 : 0.0), notation("3547 SO", threeD ? 7.0 : 0.0)}});
+    }
+    // In columns one a line, digits alone and a number with its exponent are no notation, as by
+    // separator: the line holds none.
+    alone.push_back({"a number in the notation's column, one a line",
+                     ReaderKind::NotationLineColumn,
+                     ";",
+                     false,
+                     "123\n33UUP0987654321\n1e2\n",
+                     {refused(1, {kTextNotANumber}), notation("33UUP0987654321"), refused(3, {kTextNotANumber})}});
+    addAtEveryLineEnd(out, std::move(alone));
+  }
   // So is a notation there in 3D: it is the height, and goes with the point it refuses.
   out.push_back({"in 3D a notation behind the separator is a height",
                  ReaderKind::NotationAcrossSeparator,
@@ -921,20 +1002,22 @@ std::vector<Row> rows() {
   }
   // Text stuck to a notation's end, one rule for every reader that finds it without a separator,
   // in lines and across them: what goes on its word (a letter or digit, a decimal mark or sign in
-  // front of a digit: a width cut it) is no height and refuses the point; other punctuation parts
-  // the notation from its height.
+  // front of a digit: a width cut it) is no height and refuses the point, across lines for two
+  // readings (it may be the height or a part of it); other punctuation parts the notation from its
+  // height.
   for (const ReaderKind reader : {ReaderKind::NotationLineColumn, ReaderKind::NotationAcrossWidth,
                                   ReaderKind::BlankLineBlank, ReaderKind::BlankAcrossBlank}) {
     const bool blank = withBlank(reader);
     const std::string n = blank ? "32U 12345" : "32UMU1234567890";
     const std::string next = blank ? "33V 45678" : "33UUP1234567890";
     for (const char* stuck : {".5 7", "-5 7", "-.5 7", "\"5\" 7"}) {
-      each.push_back({"text that goes on a notation's word is no height",
-                      reader,
-                      ";",
-                      true,
-                      n + stuck + "\n" + next + " 7\n",
-                      {refused(1, {kHeight}), notation(next, 7)}});
+      each.push_back(
+          {"text that goes on a notation's word is no height",
+           reader,
+           ";",
+           true,
+           n + stuck + "\n" + next + " 7\n",
+           {refused(1, {test::acrossLines(reader) ? kTextNotationValueBehind : kHeight}), notation(next, 7)}});
     }
     for (const char* parted : {"; -7.5", ": -7.5", ") -7.5"}) {
       each.push_back({"punctuation behind a notation parts it from its height",

@@ -368,7 +368,8 @@ TEST_F(ColumnReaderTest, NotationsAndTheirHeights) {
       {"one character behind is carried", "ABC123 x", notation(0), kPointRead, 0, 0, 0, "ABC123",
        around("", "", "", " x")},
       {"two characters", "12", notation(0), kErrorCopied},
-      {"three digits", "123", notation(3), kPointRead, 0, 0, 0, "123"},
+      {"three digits are no notation", "123", notation(3), kErrorCopied, 0, 0, 0, {}, {}, kTextNotANumber},
+      {"nor is a number with its exponent", "1e2 5", notation(0), kErrorCopied, 0, 0, 0, {}, {}, kTextNotANumber},
       {"width below three", "ABC123", notation(2), kErrorCopied},
       {"height", "32UMV1234567   123.4 rest", notation(12, 6, true), kPointRead, 0, 0, 123.4, "32UMV1234567",
        around("", "", "", " rest")},
@@ -389,7 +390,7 @@ TEST_F(ColumnReaderTest, NotationsAndTheirHeights) {
       {"no height", "32UMV1234567 rest", notation(12, 0, true), kErrorCopied, 0, 0, 0, {}, {}, kTextHeightNotANumber},
       // No height out of the middle of the notation's word, whether its digits end it or a width.
       {"decimals stuck to the notation",
-       "997.9",
+       "AB997.9",
        notation(0, 0, true),
        kErrorCopied,
        0,
