@@ -120,16 +120,7 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
 NotationSpan GluedNotationLookBack::at(TextStream& t, std::int64_t from, std::int64_t s, char decimalMark) {
   const std::string_view text = t.text(from, s);
   // The blanks and quotes in front of `s` are passed as gluedNotationLeftOf() passes them.
-  std::size_t end = text.size();
-  for (;;) {
-    if (const std::size_t b = blankLengthBefore(text, end)) {
-      end -= b;
-    } else if (end > 0 && text[end - 1] == '"') {
-      --end;
-    } else {
-      break;
-    }
-  }
+  const std::size_t end = beforeBlanksAndQuotes(text, text.size());
   const auto edgeAt = [&](std::size_t k) { return isLineBreakByte(text[k - 1]) || blankLengthBefore(text, k) > 0; };
   const std::int64_t e = from + static_cast<std::int64_t>(end);
   std::size_t start = end;

@@ -422,16 +422,7 @@ NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s) {
 }
 
 NotationSpan gluedNotationLeftOf(std::string_view text, std::size_t s, char decimalMark) {
-  std::size_t end = std::min(s, text.size());
-  for (;;) {
-    if (const std::size_t b = blankLengthBefore(text, end)) {
-      end -= b;
-    } else if (end > 0 && text[end - 1] == '"') {
-      --end;
-    } else {
-      break;
-    }
-  }
+  const std::size_t end = beforeBlanksAndQuotes(text, std::min(s, text.size()));
   std::size_t start = end;
   while (start > 0 && !isLineBreakByte(text[start - 1]) && blankLengthBefore(text, start) == 0) --start;
   if (start < end && text[start] == '"') ++start;

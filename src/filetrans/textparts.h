@@ -175,6 +175,19 @@ inline std::size_t beforeBlanks(std::string_view text, std::size_t end) {
   return end;
 }
 
+// Where the blanks and quotes that end in front of `end` start (end itself when none end there).
+inline std::size_t beforeBlanksAndQuotes(std::string_view text, std::size_t end) {
+  for (;;) {
+    if (const std::size_t b = blankLengthBefore(text, end)) {
+      end -= b;
+    } else if (end > 0 && text[end - 1] == '"') {
+      --end;
+    } else {
+      return end;
+    }
+  }
+}
+
 // Where the blanks and line breaks that end the text start (its size when none do).
 inline std::size_t beforeBlanksAndBreaks(std::string_view text) {
   std::size_t end = text.size();

@@ -23,8 +23,12 @@
 #include "filetrans/fileoptions.h"
 #include "helpers/linereader.h"
 #include "reader_factory.h"
+#include "point_answers.h"
 
 namespace notationtokens {
+
+using pointanswers::accountedFor;
+using pointanswers::placeNamed;
 
 using Reader = vdm::test::ReaderKind;
 using vdm::test::acrossLines;
@@ -474,16 +478,6 @@ inline std::optional<std::vector<Answer>> answersOf(const Case& c, const vdm::fi
   return answersOf(c.reader, optionsOf(c), sourceOf(c), texts);
 }
 
-// The place a protocol line names ("Point 3: ..." or "Line 3: ..."), 0 where it names none, and
-// the text behind it.
-inline long placeNamed(const std::string& error) {
-  const std::size_t blank = error.find(' ');
-  if (blank == std::string::npos) return 0;
-  long place = 0;
-  std::size_t at = blank + 1;
-  for (; at < error.size() && error[at] >= '0' && error[at] <= '9'; ++at) place = place * 10 + (error[at] - '0');
-  return at < error.size() && error[at] == ':' ? place : 0;
-}
 // Whether the protocol line says the text numbered `reason`: its words up to the first place
 // where the run puts a separator or a quoted text of the source.
 inline bool says(const std::string& error, int reason, const vdm::filetrans::RunTexts& texts) {
@@ -549,33 +543,6 @@ inline bool agree(const std::vector<Expected>& expected, const std::vector<Answe
 }
 inline bool agree(const Case& c, const std::vector<Answer>& answers, const vdm::filetrans::RunTexts& texts) {
   return agree(expectedOf(c), answers, acrossLines(c.reader), texts);
-}
-
-// For a source whose pairing the rules leave to the order the values stand in (point numbers in
-// front of values across lines, a point that holds fewer values than the others): every written
-// point's values stand side by side in the source in that order, no value is written twice, every
-// value that is in no written point lies between two written points (or the source's ends) with a
-// refused point named between them, and each refused point names its place.
-inline bool accountedFor(const std::vector<double>& stream, std::size_t perPoint, const std::vector<Answer>& answers) {
-  std::size_t at = 0;  // the first value not yet in a written point
-  bool namedSince = false;
-  for (std::size_t k = 0; k < answers.size(); ++k) {
-    const Answer& a = answers[k];
-    if (!a.read) {
-      if (placeNamed(a.error) != static_cast<long>(k + 1)) return false;
-      namedSince = true;
-      continue;
-    }
-    std::size_t first = at;
-    while (first < stream.size() && stream[first] != a.x) ++first;
-    if (first + perPoint > stream.size() || stream[first + 1] != a.y || (perPoint == 3 && stream[first + 2] != a.h)) {
-      return false;
-    }
-    if (first > at && !namedSince) return false;
-    at = first + perPoint;
-    namedSince = false;
-  }
-  return at == stream.size() || namedSince;
 }
 
 // The values a case's source holds, in the order they stand, point numbers included.

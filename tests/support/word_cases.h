@@ -25,8 +25,12 @@
 #include "helpers/linereader.h"
 #include "ledger_check.h"
 #include "reader_factory.h"
+#include "point_answers.h"
 
 namespace wordcases {
+
+using pointanswers::accountedFor;
+using pointanswers::placeNamed;
 
 using vdm::test::ExpectedWord;
 using Reader = vdm::test::ReaderKind;
@@ -611,15 +615,6 @@ inline Reply run(const Case& c, const Built& b, const vdm::filetrans::RunTexts& 
   return out;
 }
 
-// The place a protocol line names ("Point 3: ..."), 0 where it names none.
-inline long placeNamed(const std::string& error) {
-  const std::size_t blank = error.find(' ');
-  if (blank == std::string::npos) return 0;
-  long place = 0;
-  std::size_t at = blank + 1;
-  for (; at < error.size() && error[at] >= '0' && error[at] <= '9'; ++at) place = place * 10 + (error[at] - '0');
-  return at < error.size() && error[at] == ':' ? place : 0;
-}
 // Whether the protocol line says the text numbered `reason`, up to where the run fills in a
 // separator or a text of the source.
 inline bool says(const std::string& error, int reason, const vdm::filetrans::RunTexts& texts) {
@@ -648,31 +643,6 @@ inline bool agree(const Reading& r, const std::vector<Answer>& answers, const vd
     }
   }
   return true;
-}
-
-// For a number among the values: every written point's values stand side by side in the source
-// in that order, no value is written twice, and every value in no written point lies between two
-// written points (or the source's ends) with a refused point named between them at its place.
-inline bool accountedFor(const std::vector<double>& stream, std::size_t perPoint, const std::vector<Answer>& answers) {
-  std::size_t at = 0;
-  bool namedSince = false;
-  for (std::size_t k = 0; k < answers.size(); ++k) {
-    const Answer& a = answers[k];
-    if (!a.read) {
-      if (placeNamed(a.error) != static_cast<long>(k + 1)) return false;
-      namedSince = true;
-      continue;
-    }
-    std::size_t first = at;
-    while (first < stream.size() && stream[first] != a.x) ++first;
-    if (first + perPoint > stream.size() || stream[first + 1] != a.y || (perPoint == 3 && stream[first + 2] != a.h)) {
-      return false;
-    }
-    if (first > at && !namedSince) return false;
-    at = first + perPoint;
-    namedSince = false;
-  }
-  return at == stream.size() || namedSince;
 }
 
 // What is wrong with the run of a case, empty where its answers and its ledger are one reading the
