@@ -6,6 +6,7 @@
 // stand in lists those values: each is in a written point, in that order, or named. A row may be
 // read with several separators, each "{s}" of its source the separator, and with every line end,
 // each "\n" of its source LF, CRLF and CR in turn.
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
@@ -47,6 +48,7 @@ struct Row {
   std::vector<double> inOrder = {};
   // Read with LF, CRLF and CR in turn for each "\n" of the source.
   bool everyLineEnd = false;
+  bool decimalComma = false;
 };
 
 // `rows`, each read with every line end.
@@ -800,48 +802,49 @@ std::vector<Row> rows() {
                              source,
                              {refused(1, {kTextPointNotANumber}), first, second}}});
   }
-  addAtEveryLineEnd(out, {
-                             // Across lines the refused point takes the value behind the glued word on its line.
-                             {"a mark glued to a number between x and y",
-                              ReaderKind::ValuesAcrossSeparator,
-                              kEverySeparator,
-                              false,
-                              "612340.5{s}12%{s}5712340.5\n" + points,
-                              {refused(1, {kTextPointNotANumber}), first, second}},
-                             {"a mark glued to a number between y and the height",
-                              ReaderKind::ValuesAcrossSeparator,
-                              kEverySeparator,
-                              true,
-                              "612340.5{s}5712340.5{s}12%{s}88.25\n612345.678{s}5712345.25{s}1\n",
-                              {point(612340.5, 5712340.5, 88.25), refused(2, {kTextPointNotANumber}),
-                               point(612345.678, 5712345.25, 1)}},
-                             {"a height with a mark glued to it",
-                              ReaderKind::ValuesAcrossWidth,
-                              kBlankSeparators,
-                              true,
-                              "612340.5{s}5712340.5{s}12%\n612345.678{s}5712345.25{s}1\n",
-                              {refused(1, {kTextPointNotANumber}), point(612345.678, 5712345.25, 1)}},
-                             // Brackets around a number by width: alone on its line it is refused alone, around a
-                             // point's values the point is refused; no pair behind moves.
-                             {"a number in brackets alone on its line, by width",
-                              ReaderKind::ValuesAcrossWidth,
-                              kBlankSeparators,
-                              false,
-                              "(12)\n" + points,
-                              {refused(1, {kTextValueAloneMayShift}), first, second}},
-                             {"a number in brackets in front of values, by width",
-                              ReaderKind::ValuesAcrossWidth,
-                              kBlankSeparators,
-                              false,
-                              "[12]{s}612340.5{s}5712340.5\n" + points,
-                              {refused(1, {kTextPointNotANumber}), point(612340.5, 5712340.5), first, second}},
-                             {"a point in brackets, by width",
-                              ReaderKind::ValuesAcrossWidth,
-                              kBlankSeparators,
-                              false,
-                              "(612340.5{s}5712340.5)\n" + points,
-                              {refused(1, {kTextPointNotANumber}), first, second}},
-                         });
+  addAtEveryLineEnd(
+      out,
+      {
+          // Across lines the refused point takes the value behind the glued word on its line.
+          {"a mark glued to a number between x and y",
+           ReaderKind::ValuesAcrossSeparator,
+           kEverySeparator,
+           false,
+           "612340.5{s}12%{s}5712340.5\n" + points,
+           {refused(1, {kTextPointNotANumber}), first, second}},
+          {"a mark glued to a number between y and the height",
+           ReaderKind::ValuesAcrossSeparator,
+           kEverySeparator,
+           true,
+           "612340.5{s}5712340.5{s}12%{s}88.25\n612345.678{s}5712345.25{s}1\n",
+           {point(612340.5, 5712340.5, 88.25), refused(2, {kTextPointNotANumber}), point(612345.678, 5712345.25, 1)}},
+          {"a height with a mark glued to it",
+           ReaderKind::ValuesAcrossWidth,
+           kBlankSeparators,
+           true,
+           "612340.5{s}5712340.5{s}12%\n612345.678{s}5712345.25{s}1\n",
+           {refused(1, {kTextPointNotANumber}), point(612345.678, 5712345.25, 1)}},
+          // Brackets around a number by width: alone on its line it is refused alone, around a
+          // point's values the point is refused; no pair behind moves.
+          {"a number in brackets alone on its line, by width",
+           ReaderKind::ValuesAcrossWidth,
+           kBlankSeparators,
+           false,
+           "(12)\n" + points,
+           {refused(1, {kTextValueAloneMayShift}), first, second}},
+          {"a number in brackets in front of values, by width",
+           ReaderKind::ValuesAcrossWidth,
+           kBlankSeparators,
+           false,
+           "[12]{s}612340.5{s}5712340.5\n" + points,
+           {refused(1, {kTextPointNotANumber}), point(612340.5, 5712340.5), first, second}},
+          {"a point in brackets, by width",
+           ReaderKind::ValuesAcrossWidth,
+           kBlankSeparators,
+           false,
+           "(612340.5{s}5712340.5)\n" + points,
+           {refused(1, {kTextPointNotANumber}), first, second}},
+      });
   // A code, a name or a quoted word in front of the values on their line opens no point, at every
   // separator; nor does a remark whose dash, plus or dot stands alone.
   addAtEveryLineEnd(out, {
@@ -1315,6 +1318,33 @@ void valuesAcrossLines(std::vector<Row>& out) {
         "5334778.894{s}3.OG{s}- 796987.274{s}5827473.090{s}\n" + e(2) + "{s}" + n(2) + "{s}\n" + e(3) + "{s}" + n(3) +
             "{s}\n",
         {refused(1, {kTextPointNotANumber}), refused(2, {kSign}), pointAt(2, false), pointAt(3, false)}});
+  // A spreadsheet's export read as text: a quoted word is one word, whatever blanks, separators,
+  // digits and doubled quotes it holds, and only a quoted number is a value. A header and the
+  // names and remarks around the values pass; with the decimal comma as well.
+  for (const bool comma : {false, true}) {
+    for (const bool threeD : {false, true}) {
+      const auto value = [&](std::string v) {
+        if (comma) std::replace(v.begin(), v.end(), '.', ',');
+        return "\"" + v + "\"";
+      };
+      const std::string remark =
+          "\"Stra\xC3\x9F"
+          "e 7{s} Ecke\"";
+      Row row{"a spreadsheet's export",
+              ReaderKind::ValuesAcrossSeparator,
+              comma ? Separators(";") : kEverySeparator,
+              threeD,
+              "\"Name\"{s}\"Rechts\"{s}\"Hoch\"\n" + fourPoints([&](int i) {
+                const std::string name =
+                    i % 2 == 0 ? "\"P " + std::to_string(i + 1) + "\"" : "\"P \"\"" + std::to_string(i + 1) + "\"\"\"";
+                return name + "{s}" + value(e(i)) + "{s}" + value(n(i)) + "{s}" + remark +
+                       (threeD ? "{s}" + value(h(i)) : "") + "\n";
+              }),
+              fourRead(threeD)};
+      row.decimalComma = comma;
+      both(row);
+    }
+  }
   addAtEveryLineEnd(out, std::move(rows));
 }
 
@@ -1340,6 +1370,7 @@ class ReaderCasesTest : public ReaderTest {
     FileOptions o;
     o.sourceSeparator = separator;
     o.threeD = row.threeD;
+    o.decimalCommaSource = row.decimalComma;
     o.readPosition = 1;
     if (row.reader == ReaderKind::ValuesAcrossWidth || row.reader == ReaderKind::ValuesLineColumn) {
       o.widthX = o.widthY = o.widthH = 99;
