@@ -384,7 +384,7 @@ std::int64_t BlockReader::quotedWordEnd(std::int64_t at) {
 
 std::int64_t BlockReader::wordEnd(std::int64_t from) {
   // A quoted word is one word: blanks and separators inside the quotes are its own.
-  const std::int64_t quoted = quotedWordEnd(from);
+  const std::int64_t quoted = stream_.has(from) && stream_[from] == '"' ? quotedWordEnd(from) : -1;
   return wordEndInStream(stream_, quoted > from ? quoted : from, separator_);
 }
 
@@ -584,16 +584,21 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     separator = from;
     for (bool wordStart = true; inReach(separator) && t.has(separator) && !separatorAt(separator); ++separator) {
       // A quoted word is one word: a separator inside its quotes parts nothing.
-      const std::int64_t quoted = wordStart ? quotedWordEnd(separator) : -1;
+      const std::int64_t quoted = wordStart && t[separator] == '"' ? quotedWordEnd(separator) : -1;
       if (quoted > separator) {
         separator = quoted - 1;
         wordStart = false;
         continue;
       }
-      const std::size_t blank = t.blankOrBreakAt(separator);
-      wordStart = blank > 0;
-      if (blank > 1) separator += static_cast<std::int64_t>(blank) - 1;
-      if (!isLineBreakByte(t[separator])) continue;
+      const char c = t[separator];
+      if (static_cast<unsigned char>(c) < 0x80) {
+        wordStart = isBlankByte(c) || isLineBreakByte(c);
+      } else {
+        const std::size_t blank = t.blankOrBreakAt(separator);
+        wordStart = blank > 0;
+        if (blank > 1) separator += static_cast<std::int64_t>(blank) - 1;
+      }
+      if (!isLineBreakByte(c)) continue;
       if (valueWordWithin(passedFrom, separator, decimalMark)) return passedValues(separator, separator + 1);
       passedFrom = lineFrom = separator + 1;
       t.keep(lineFrom);
@@ -833,6 +838,7 @@ BlockReader::LineOfWord BlockReader::lineOfWord(std::int64_t lineFrom, std::int6
     if (at >= word) {
       ++line.values;
       if (number) ++line.numbers;
+      line.likeBehindNumber = line.likeBehindNumber || (!number && line.numbers > 0);
     } else {
       line.inFront = true;
     }
@@ -975,7 +981,13 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
     // that holds text makes it a part of that text as well.
     LineOfWord line = lineOfWord(xFrom, xWord, d, [&](std::int64_t from) { return wordEnd(from); });
     line.text = lineBreakParts_ && (line.text || fields->textInFront);
-    if (const DamagedWord damaged = damagedWord(line); damaged != DamagedWord::TakesPartners) {
+    // Such words in front of numbers that make whole points without them (a logger's date and
+    // time) are no values of theirs: each is refused alone.
+    const int count = options_.threeD ? 3 : 2;
+    const bool logger = !line.text && line.values > line.numbers && line.numbers > 0 && line.numbers % count == 0 &&
+                        !line.likeBehindNumber;
+    if (const DamagedWord damaged = logger ? DamagedWord::Alone : damagedWord(line);
+        damaged != DamagedWord::TakesPartners) {
       position_ = xWordEnd;
       return damaged == DamagedWord::AloneOnLine ? pointFailed(errorLine, kTextValueAloneMayShift)
                                                  : pointFailed(errorLine, xNumber.refusal);

@@ -741,7 +741,8 @@ class BlockReader : public StreamPointReader {
     int values = 0;
     int numbers = 0;  // of the values, those that are numbers (or signs parted from their digits)
     bool text = false;
-    bool inFront = false;  // a word stands in front of it on its line
+    bool inFront = false;           // a word stands in front of it on its line
+    bool likeBehindNumber = false;  // a word that is no number stands behind a number
   };
   template <class WordEndOf>
   LineOfWord lineOfWord(std::int64_t lineFrom, std::int64_t word, char decimalMark, WordEndOf wordEndOf,

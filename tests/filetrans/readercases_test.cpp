@@ -1277,6 +1277,21 @@ void valuesAcrossLines(std::vector<Row>& out) {
   both({"a logger's date and time", ReaderKind::ValuesAcrossSeparator, kEverySeparator, false,
         fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}12.03.2024{s}10:00:0" + std::to_string(i) + "\n"; }),
         eachAlone(false, {kNotANumber, kNotANumber})});
+  // The same in front of the values, in 2D and 3D: each refused alone, the point read.
+  for (const bool threeD : {false, true}) {
+    std::vector<Expected> inFront;
+    for (int i = 0; i < 4; ++i) {
+      inFront.push_back(refused(0, {kNotANumber}));
+      inFront.push_back(refused(0, {kNotANumber}));
+      inFront.push_back(pointAt(i, threeD));
+    }
+    both({"a logger's date and time in front", ReaderKind::ValuesAcrossSeparator, kEverySeparator, threeD,
+          fourPoints([&](int i) {
+            return "12.03.2024{s}10:00:0" + std::to_string(i) + "{s}" + e(i) + "{s}" + n(i) +
+                   (threeD ? "{s}" + h(i) : "") + "\n";
+          }),
+          inFront});
+  }
   // A name's digits in front of a point's values are the name's, on the first line and further,
   // whatever the line end and whatever blank parts them from the name.
   for (const char* blank : {" ", "\xE2\x80\x89", "\xE2\x80\xAF", "\xC2\xA0"}) {
