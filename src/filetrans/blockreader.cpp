@@ -243,7 +243,7 @@ void StreamPointReader::noteUpTo(std::int64_t to, WordFate fate) {
   if (to <= noted_) return;
   // A name's digits passed over with the text around them are kept with their name.
   for (auto k = kept_.begin(); k != kept_.end() && k->first < to; k = kept_.erase(k)) {
-    if (fate != WordFate::Text || k->first < noted_ || k->second > to) continue;
+    if (k->first < noted_ || k->second > to) continue;
     noteWords(noted_, k->first, fate);
     noteWords(k->first, k->second, WordFate::Kept);
     noted_ = k->second;
@@ -259,7 +259,13 @@ void StreamPointReader::noteCall(int code) {
     std::int64_t to = asksWordStart_ && insideWordAt(stream_, position_, !wordCut_.empty())
                           ? wordEndInStream(stream_, position_, wordCut_)
                           : position_;
-    // A quote that closes the point's last word is that word's.
+    // A quote that closes the point's last word is that word's; one behind a blank, a line break
+    // or the separator opens the next word.
+    const auto sep = static_cast<std::int64_t>(quoteOpensBehind_.size());
+    if (to > stream_.first() &&
+        (stream_.blankOrBreakAt(to - 1) > 0 || (sep > 0 && to - sep >= stream_.first() &&
+                                                stream_.look(to - sep, quoteOpensBehind_.size()) == quoteOpensBehind_)))
+      return to;
     while (stream_.has(to) && stream_[to] == '"') ++to;
     return to;
   };
@@ -315,6 +321,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       lineBreakParts_(lineBreakSeparates(separator_)) {
   asksWordStart_ = kind == Kind::NotationByWidth;
   if (kind == Kind::NotationByWidth) wordCut_ = ";";
+  if (kind == Kind::NumbersBySeparator) quoteOpensBehind_ = separator_;
   parting_ = separator_ + std::string(kBlankBytes);
   for (const char c : separator_) {
     if (!isBlankByte(c)) joining_ += c;
@@ -354,10 +361,34 @@ std::int64_t BlockReader::partingLength(std::int64_t at) {
   return separatorAt(at) ? static_cast<std::int64_t>(separator_.size()) : 0;
 }
 
-std::int64_t BlockReader::wordEnd(std::int64_t from) { return wordEndInStream(stream_, from, separator_); }
+std::int64_t BlockReader::quotedWordEnd(std::int64_t at) {
+  TextStream& t = stream_;
+  if (kind_ != Kind::NumbersBySeparator || !t.has(at) || t[at] != '"') return -1;
+  // Two quotes in a row inside are a quote of the word's text; a line break leaves it open.
+  for (std::int64_t k = at + 1; k < t.reach() && t.has(k) && !isLineBreakByte(t[k]); ++k) {
+    if (t[k] != '"') continue;
+    if (!(t.has(k + 1) && t[k + 1] == '"')) return k + 1;
+    ++k;
+  }
+  return -1;
+}
+
+std::int64_t BlockReader::wordEnd(std::int64_t from) {
+  // A quoted word is one word: blanks and separators inside the quotes are its own.
+  const std::int64_t quoted = stream_.has(from) && stream_[from] == '"' ? quotedWordEnd(from) : -1;
+  return wordEndInStream(stream_, quoted > from ? quoted : from, separator_);
+}
 
 std::int64_t BlockReader::nextSeparator(std::int64_t from) {
-  while (stream_.has(from) && !separatorAt(from)) ++from;
+  for (bool wordStart = true; stream_.has(from) && !separatorAt(from); ++from) {
+    const std::int64_t quoted = wordStart ? quotedWordEnd(from) : -1;
+    if (quoted > from) {
+      from = quoted - 1;
+      wordStart = false;
+      continue;
+    }
+    wordStart = stream_.blankOrBreakAt(from) > 0;
+  }
   return stream_.has(from) ? from : -1;
 }
 
@@ -392,6 +423,9 @@ std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int
     }
     wordFrom = at;
     if (first < 0) first = at;
+    // A quoted word closed in the field, or by the quote right behind it, is one word.
+    const std::int64_t quoted = quotedWordEnd(at);
+    if (quoted > at && quoted <= to + 1) at = std::min(to, quoted);
     while (at < to && blankIn(at) == 0) at = std::min(to, at + static_cast<std::int64_t>(t.characterAt(at)));
     wordTo = at;
   }
@@ -416,19 +450,12 @@ std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int
 }
 
 std::int64_t BlockReader::behindSeparator(std::int64_t at) {
-  const auto length = static_cast<std::int64_t>(separator_.size());
-  return at + length + (stream_.has(at + length) && stream_[at + length] == '"' ? 1 : 0);
-}
-
-std::int64_t BlockReader::fieldStartBefore(std::int64_t end, std::int64_t lineFrom) {
-  // No field starts in front of the bytes the stream still holds: a long word looked through on
-  // the way may have moved its mark behind the line's start.
-  lineFrom = std::max(lineFrom, stream_.mark());
-  const auto length = static_cast<std::int64_t>(separator_.size());
-  for (std::int64_t at = end; at > lineFrom; --at) {
-    if (at - length >= lineFrom && separatorAt(at - length)) return at;
-  }
-  return lineFrom;
+  const std::int64_t behind = at + static_cast<std::int64_t>(separator_.size());
+  if (!(stream_.has(behind) && stream_[behind] == '"')) return behind;
+  // A quoted word that is no value is looked at whole, with its quotes ("P 1").
+  const std::int64_t quoted = quotedWordEnd(behind);
+  const WordRules rules{options_.decimalCommaSource ? ',' : '.', false};
+  return quoted > behind && !meantAsValue(wordKind(stream_.text(behind, quoted), rules)) ? behind : behind + 1;
 }
 
 std::int64_t BlockReader::valueWordEnd(std::int64_t word, std::int64_t end, char decimalMark) {
@@ -439,6 +466,11 @@ std::int64_t BlockReader::valueWordEnd(std::int64_t word, std::int64_t end, char
   return digitsEnd > digits && meantAsValue(wordKind(t.text(digits, digitsEnd), {decimalMark, false}), false)
              ? digitsEnd
              : end;
+}
+
+void BlockReader::keepTextWord(std::int64_t word, std::int64_t end, char decimalMark) {
+  const WordKind kind = wordKind(stream_.text(word, end), {decimalMark, false});
+  if (kind == WordKind::Name || kind == WordKind::Text) keepWord(word, end);
 }
 
 std::int64_t BlockReader::heightWordFrom(std::int64_t from, char decimalMark, std::int64_t* refused,
@@ -476,6 +508,7 @@ std::int64_t BlockReader::heightWordFrom(std::int64_t from, char decimalMark, st
       const std::int64_t nextEnd = stream_.has(next) ? wordEnd(next) : next;
       if (nextEnd > next && meantAsValue(wordKind(stream_.text(next, nextEnd), {decimalMark, false}), false)) return w;
     }
+    keepTextWord(w, end, decimalMark);
     w = end;
   }
   return behind;
@@ -532,12 +565,31 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
   };
   // The reach of a point counts from its x field's start, the stream's mark.
   const auto inReach = [&](std::int64_t at) { return at < t.mark() + kSeparatorPointReach; };
+  // Where the field in front of the next separator begins: behind the last separator passed, as
+  // the scan found it, so that no separator inside a quoted word is taken for one.
+  std::int64_t fieldFrom = start;
   for (std::int64_t from = start;; from = separator + 1) {
     // No x field of a later separator begins in front of a line break passed on the way: the lines
     // in front of it go. A long way without a point ends the call at a line's start, where the
     // next call reads on as this one would.
-    for (separator = from; inReach(separator) && t.has(separator) && !separatorAt(separator); ++separator) {
-      if (!isLineBreakByte(t[separator])) continue;
+    separator = from;
+    for (bool wordStart = true; inReach(separator) && t.has(separator) && !separatorAt(separator); ++separator) {
+      // A quoted word is one word: a separator inside its quotes parts nothing.
+      const std::int64_t quoted = wordStart && t[separator] == '"' ? quotedWordEnd(separator) : -1;
+      if (quoted > separator) {
+        separator = quoted - 1;
+        wordStart = false;
+        continue;
+      }
+      const char c = t[separator];
+      if (static_cast<unsigned char>(c) < 0x80) {
+        wordStart = isBlankByte(c) || isLineBreakByte(c);
+      } else {
+        const std::size_t blank = t.blankOrBreakAt(separator);
+        wordStart = blank > 0;
+        if (blank > 1) separator += static_cast<std::int64_t>(blank) - 1;
+      }
+      if (!isLineBreakByte(c)) continue;
       if (valueWordWithin(passedFrom, separator, decimalMark)) return passedValues(separator, separator + 1);
       passedFrom = lineFrom = separator + 1;
       t.keep(lineFrom);
@@ -573,7 +625,7 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
           cut ? texts_[head ? kTextPointNotANumber : refusalText(head.refusal, kTextPointNotANumber)] : apart());
     }
     const std::int64_t xFieldEnd = separator > lineFrom && t[separator - 1] == '"' ? separator - 1 : separator;
-    const std::int64_t xFrom = fieldStartBefore(xFieldEnd, lineFrom);
+    const std::int64_t xFrom = std::min(xFieldEnd, std::max({fieldFrom, lineFrom, t.mark()}));
     // No later separator's x field begins in front of this one's.
     t.keep(xFrom);
     std::int64_t xLastWord = xFrom, xLastWordEnd = xFrom;
@@ -595,7 +647,7 @@ std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decima
     // No point at this separator: the text in front of it goes.
     const std::int64_t behind = separator + (isLineBreakByte(t[separator]) ? 1 : separatorLength);
     if (valueWordWithin(passedFrom, separator, decimalMark)) return passedValues(separator, behind);
-    passedFrom = behind;
+    passedFrom = fieldFrom = behind;
     textOnLine = lineBreakParts_ && !isLineBreakByte(t[separator]) && (textOnLine || xLastWordEnd > xLastWord);
     if (lineBreakParts_ && isLineBreakByte(t[separator])) {
       // The line break ended no point: the next line is looked through as the loop above does.
@@ -777,6 +829,7 @@ BlockReader::LineOfWord BlockReader::lineOfWord(std::int64_t lineFrom, std::int6
     if (at >= word) {
       ++line.values;
       if (number) ++line.numbers;
+      line.likeBehindNumber = line.likeBehindNumber || (!number && line.numbers > 0);
     } else {
       line.inFront = true;
     }
@@ -827,6 +880,7 @@ std::int64_t BlockReader::yPastText(std::int64_t separator, std::int64_t yFrom, 
     }
     const std::int64_t end = std::max(wordEnd(y), y + 1);
     if (meantAsValueAt(y, end, decimalMark)) return y;
+    keepTextWord(y, end, decimalMark);
     y = pastBlanksOnLine(end);
   }
   return yFrom;
@@ -918,7 +972,13 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
     // that holds text makes it a part of that text as well.
     LineOfWord line = lineOfWord(xFrom, xWord, d, [&](std::int64_t from) { return wordEnd(from); });
     line.text = lineBreakParts_ && (line.text || fields->textInFront);
-    if (const DamagedWord damaged = damagedWord(line); damaged != DamagedWord::TakesPartners) {
+    // Such words in front of numbers that make whole points without them (a logger's date and
+    // time) are no values of theirs: each is refused alone.
+    const int count = options_.threeD ? 3 : 2;
+    const bool logger = !line.text && line.values > line.numbers && line.numbers > 0 && line.numbers % count == 0 &&
+                        !line.likeBehindNumber;
+    if (const DamagedWord damaged = logger ? DamagedWord::Alone : damagedWord(line);
+        damaged != DamagedWord::TakesPartners) {
       position_ = xWordEnd;
       return damaged == DamagedWord::AloneOnLine ? pointFailed(errorLine, kTextValueAloneMayShift)
                                                  : pointFailed(errorLine, xNumber.refusal);

@@ -591,6 +591,8 @@ class StreamPointReader : public PointReader {
   // Where words end besides blanks and line breaks for notations found without a separator (by
   // width, by a notation's blank): ";", else nothing. A call that begins behind one begins a word.
   std::string_view wordCut_;
+  // A separator that a quote behind it follows opens a word with that quote: it closes none.
+  std::string_view quoteOpensBehind_;
 
   TextStream stream_;
   std::int64_t position_;
@@ -679,9 +681,13 @@ class BlockReader : public StreamPointReader {
   std::int64_t nextSeparator(std::int64_t from);
   // Behind the separator at `at`, past a double quote.
   std::int64_t behindSeparator(std::int64_t at);
-  // Where the field that ends at `end` begins: behind the separator in front of it, `lineFrom`
-  // when none stands between.
-  std::int64_t fieldStartBefore(std::int64_t end, std::int64_t lineFrom);
+  // Where the quoted word that opens at `at` ends, behind its closing quote (two quotes in a row
+  // inside are one of its text); -1 where none opens there or it is not closed on its line. Only
+  // the values read by separator take a quoted word whole.
+  std::int64_t quotedWordEnd(std::int64_t at);
+  // A name or text that a point passes between its values is kept in the ledger as text, whatever
+  // the point's fate.
+  void keepTextWord(std::int64_t word, std::int64_t end, char decimalMark);
 
   // The steps of numbersBySeparator().
   struct PointFields {
@@ -735,7 +741,8 @@ class BlockReader : public StreamPointReader {
     int values = 0;
     int numbers = 0;  // of the values, those that are numbers (or signs parted from their digits)
     bool text = false;
-    bool inFront = false;  // a word stands in front of it on its line
+    bool inFront = false;           // a word stands in front of it on its line
+    bool likeBehindNumber = false;  // a word that is no number stands behind a number
   };
   template <class WordEndOf>
   LineOfWord lineOfWord(std::int64_t lineFrom, std::int64_t word, char decimalMark, WordEndOf wordEndOf,

@@ -60,6 +60,14 @@ bool digitOutsideName(std::string_view word) {
   return false;
 }
 
+// True when a blank stands inside a word that opens with a quote.
+bool quotedHoldsBlank(std::string_view word) {
+  for (std::size_t i = 1; i < word.size(); i += characterBytes(word, i)) {
+    if (blankLength(word, i) > 0) return true;
+  }
+  return false;
+}
+
 // The letters and digits of a notation at the word's start: a run of ASCII letters and digits that
 // holds both, three or more, that the number rule does not read as a number ("1e2"). Its end, or 0.
 std::size_t notationRunEnd(std::string_view word) {
@@ -100,6 +108,12 @@ bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark) {
 WordKind wordKind(std::string_view word, const WordRules& rules) {
   if (word.empty()) return WordKind::Text;
   const char d = rules.decimalMark;
+  // A quoted word with a blank inside is one word ("P 1", "Straße 7, Ecke"): a name or text,
+  // whatever digits it holds, unless the number rule reads it whole.
+  if (word[0] == '"' && quotedHoldsBlank(word)) {
+    if (readFieldNumber(word, {d, {}, false, false})) return WordKind::Number;
+    return word.size() > 1 && letterAt(word, 1) ? WordKind::Name : WordKind::Text;
+  }
   if (onlyMarks(word, d)) return WordKind::LoneMark;
   if (rules.notations) {
     if (const std::optional<WordKind> kind = notationKindOf(word, d)) return *kind;

@@ -169,7 +169,8 @@ std::vector<GrammarRow> grammarRows() {
        "S\xC3\xBC"
        "d 2 345.678;5827473.090"},
       {"name beyond ASCII, number apart", "\xC3\xA9\xC3\xA9 2 3450500.5;5827473.5"},
-      {"quote opened, not closed", "\"796;987.274\";5827473.090", false, true},
+      // Across lines the quoted word is one word, the separator inside it its own: one refused point.
+      {"quote opened, not closed", "\"796;987.274\";5827473.090", false, false},
       {"quotes around each value", "\"796987.5\";\"5827473.5\""},
       {"quote glued behind y", "796987.5;5827473.5\""},
   };

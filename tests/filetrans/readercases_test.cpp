@@ -6,6 +6,7 @@
 // stand in lists those values: each is in a written point, in that order, or named. A row may be
 // read with several separators, each "{s}" of its source the separator, and with every line end,
 // each "\n" of its source LF, CRLF and CR in turn.
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
@@ -47,6 +48,7 @@ struct Row {
   std::vector<double> inOrder = {};
   // Read with LF, CRLF and CR in turn for each "\n" of the source.
   bool everyLineEnd = false;
+  bool decimalComma = false;
 };
 
 // `rows`, each read with every line end.
@@ -1275,6 +1277,21 @@ void valuesAcrossLines(std::vector<Row>& out) {
   both({"a logger's date and time", ReaderKind::ValuesAcrossSeparator, kEverySeparator, false,
         fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}12.03.2024{s}10:00:0" + std::to_string(i) + "\n"; }),
         eachAlone(false, {kNotANumber, kNotANumber})});
+  // The same in front of the values, in 2D and 3D: each refused alone, the point read.
+  for (const bool threeD : {false, true}) {
+    std::vector<Expected> inFront;
+    for (int i = 0; i < 4; ++i) {
+      inFront.push_back(refused(0, {kNotANumber}));
+      inFront.push_back(refused(0, {kNotANumber}));
+      inFront.push_back(pointAt(i, threeD));
+    }
+    both({"a logger's date and time in front", ReaderKind::ValuesAcrossSeparator, kEverySeparator, threeD,
+          fourPoints([&](int i) {
+            return "12.03.2024{s}10:00:0" + std::to_string(i) + "{s}" + e(i) + "{s}" + n(i) +
+                   (threeD ? "{s}" + h(i) : "") + "\n";
+          }),
+          inFront});
+  }
   // A name's digits in front of a point's values are the name's, on the first line and further,
   // whatever the line end and whatever blank parts them from the name.
   for (const char* blank : {" ", "\xE2\x80\x89", "\xE2\x80\xAF", "\xC2\xA0"}) {
@@ -1316,6 +1333,33 @@ void valuesAcrossLines(std::vector<Row>& out) {
         "5334778.894{s}3.OG{s}- 796987.274{s}5827473.090{s}\n" + e(2) + "{s}" + n(2) + "{s}\n" + e(3) + "{s}" + n(3) +
             "{s}\n",
         {refused(1, {kTextPointNotANumber}), refused(2, {kSign}), pointAt(2, false), pointAt(3, false)}});
+  // A spreadsheet's export read as text: a quoted word is one word, whatever blanks, separators,
+  // digits and doubled quotes it holds, and only a quoted number is a value. A header and the
+  // names and remarks around the values pass; with the decimal comma as well.
+  for (const bool comma : {false, true}) {
+    for (const bool threeD : {false, true}) {
+      const auto value = [&](std::string v) {
+        if (comma) std::replace(v.begin(), v.end(), '.', ',');
+        return "\"" + v + "\"";
+      };
+      const std::string remark =
+          "\"Stra\xC3\x9F"
+          "e 7{s} Ecke\"";
+      Row row{"a spreadsheet's export",
+              ReaderKind::ValuesAcrossSeparator,
+              comma ? Separators(";") : kEverySeparator,
+              threeD,
+              "\"Name\"{s}\"Rechts\"{s}\"Hoch\"\n" + fourPoints([&](int i) {
+                const std::string name =
+                    i % 2 == 0 ? "\"P " + std::to_string(i + 1) + "\"" : "\"P \"\"" + std::to_string(i + 1) + "\"\"\"";
+                return name + "{s}" + value(e(i)) + "{s}" + value(n(i)) + "{s}" + remark +
+                       (threeD ? "{s}" + value(h(i)) : "") + "\n";
+              }),
+              fourRead(threeD)};
+      row.decimalComma = comma;
+      both(row);
+    }
+  }
   addAtEveryLineEnd(out, std::move(rows));
 }
 
@@ -1341,6 +1385,7 @@ class ReaderCasesTest : public ReaderTest {
     FileOptions o;
     o.sourceSeparator = separator;
     o.threeD = row.threeD;
+    o.decimalCommaSource = row.decimalComma;
     o.readPosition = 1;
     if (row.reader == ReaderKind::ValuesAcrossWidth || row.reader == ReaderKind::ValuesLineColumn) {
       o.widthX = o.widthY = o.widthH = 99;
