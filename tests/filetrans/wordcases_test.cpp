@@ -1,6 +1,6 @@
 // Every word case (word_cases.h) is read as the generator's table says, answers and ledger, or its
 // cell is on the list of open cells; a listed cell read wholly as the table says fails too, so that
-// the list only shrinks. With VDM_OPEN_CELLS set to a file name the cells that disagree today are
+// the list only shrinks. With VELDOMAR_OPEN_CELLS set to a file name the cells that disagree today are
 // written there, in the list's own form.
 #include <gtest/gtest.h>
 
@@ -73,7 +73,7 @@ TEST(WordCasesTest, EveryCellIsReadAsTheTableSaysOrIsOpen) {
   }
   EXPECT_TRUE(unlisted.empty()) << "of " << all.size() << " cases, cells not read as the table says:" << unlisted;
   EXPECT_TRUE(mended.empty()) << "cells on the open list read as the table says (take them off it):" << mended;
-  if (const char* path = std::getenv("VDM_OPEN_CELLS")) {
+  if (const char* path = std::getenv("VELDOMAR_OPEN_CELLS")) {
     std::ofstream list(path);
     list << "// The cells of word cases (word_cases.h: reader, 2D or 3D, kind, place) the readers do not yet read\n"
             "// as the table says, each with what its first such case gave; included into openCells().\n";
