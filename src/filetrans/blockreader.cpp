@@ -1077,7 +1077,18 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   t.keep(run);
   std::int64_t runEnd = digit + 1;
   bool letter = false;
-  for (; t.has(runEnd) && isAlnumChar(t[runEnd]); ++runEnd) letter = letter || isLetterChar(t[runEnd]);
+  if (digit >= alnumRun_.from && digit < alnumRun_.end) {
+    runEnd = alnumRun_.end;
+    letter = alnumRun_.lastLetter > digit;
+    t.has(runEnd);
+  } else {
+    std::int64_t lastLetter = -1;
+    for (; t.has(runEnd) && isAlnumChar(t[runEnd]); ++runEnd) {
+      if (isLetterChar(t[runEnd])) lastLetter = runEnd;
+    }
+    letter = lastLetter >= 0;
+    if (!t.overrun()) alnumRun_ = {digit, runEnd, lastLetter};
+  }
   std::int64_t notationFrom = digit;
   while (notationFrom > run && isLetterChar(t[notationFrom - 1])) {
     letter = true;
@@ -1085,12 +1096,16 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   if (t.overrun()) {
     // A word longer than the stream's reach is no notation; one that starts like a number (digits
-    // that long are beyond a double) stands in no point and is named, as by separator.
+    // that long are beyond a double) stands in no point and is named, as by separator. So is one
+    // of letters and digits (notations glued together): a shorter one is read, and refused, a
+    // width at a time.
     constexpr std::int64_t kHead = 4096;
-    const bool number = !(run > start ? insideWordAt(t, run, true) : startsInWord_) &&
-                        numberWordAt(t.text(run, std::min(t.reach(), run + kHead)), 0, d, wordCut_);
+    const bool wordStart = !(run > start ? insideWordAt(t, run, true) : startsInWord_);
+    const bool number = wordStart && numberWordAt(t.text(run, std::min(t.reach(), run + kHead)), 0, d, wordCut_);
+    const bool notations = letter && runEnd >= t.reach() && runEnd - notationFrom >= 3;
     position_ = pastLongWord(t.reach(), false);
-    return number ? pointFailed(errorLine, kTextNumberApart) : kSkipped;
+    if (number) return pointFailed(errorLine, kTextNumberApart);
+    return notations ? pointFailed(errorLine, kTextPointNotANumber) : kSkipped;
   }
   if (!letter) {
     // A run of digits without letters is passed over with the character behind it, a number
