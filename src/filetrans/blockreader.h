@@ -500,7 +500,7 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
     if (h.is == NotationHeight::Is::Refused) return failed(h.reason);
     height = h.value;
     next = position;
-  } else if (found && !(t.has(end) && isAlnumChar(t[end])) && mayHoldNumberOnLine(t, end)) {
+  } else if (found && mayHoldNumberOnLine(t, end) && !(t.has(end) && isAlnumChar(t[end]))) {
     // In 2D a word that may be a number behind the notation on its line, up to where the next
     // notation begins, goes into no point: the notation has more than one reading (the word may be
     // its height, the file one of three dimensions) and is refused with it, as by separator. So is
