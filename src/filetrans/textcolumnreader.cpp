@@ -281,9 +281,9 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   if (const int code = frame(pieces, errorLine, counter); code >= 0) return code;
 
   std::string_view rest = fromReadPosition(pieces);
-  const auto digit = std::find_if(rest.begin(), rest.end(), isDigitChar);
-  if (digit == rest.end()) return notAPoint(errorLine, counter);
-  std::size_t start = static_cast<std::size_t>(digit - rest.begin());
+  std::size_t start = 0;
+  while (start < rest.size() && !isDigitChar(rest[start])) ++start;
+  if (start == rest.size()) return notAPoint(errorLine, counter);
   while (start > 0 && isLetterChar(rest[start - 1])) --start;
   std::string before = pieces ? record_.before + std::string(rest.substr(0, start)) : std::string();
   rest.remove_prefix(start);
