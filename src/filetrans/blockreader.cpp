@@ -1039,6 +1039,23 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
   return walkNotationSeparators(t, sep, position_, found, passed, &stopAhead_);
 }
 
+std::int64_t BlockReader::alnumRunEnd(std::int64_t digit, bool& letter) {
+  TextStream& t = stream_;
+  if (digit >= alnumRun_.from && digit < alnumRun_.end) {
+    letter = alnumRun_.lastLetter > digit;
+    t.has(alnumRun_.end);
+    return alnumRun_.end;
+  }
+  std::int64_t end = digit + 1, lastLetter = -1;
+  for (; t.has(end) && isAlnumChar(t[end]); ++end) {
+    if (isLetterChar(t[end])) lastLetter = end;
+  }
+  letter = lastLetter >= 0;
+  // A run cut short by the stream's reach is none to go on from.
+  if (!t.overrun()) alnumRun_ = {digit, end, lastLetter};
+  return end;
+}
+
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::int64_t start = position_;
@@ -1075,20 +1092,8 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   // The run of letters and digits around it, the letters in front from where the call began.
   t.keep(run);
-  std::int64_t runEnd = digit + 1;
   bool letter = false;
-  if (digit >= alnumRun_.from && digit < alnumRun_.end) {
-    runEnd = alnumRun_.end;
-    letter = alnumRun_.lastLetter > digit;
-    t.has(runEnd);
-  } else {
-    std::int64_t lastLetter = -1;
-    for (; t.has(runEnd) && isAlnumChar(t[runEnd]); ++runEnd) {
-      if (isLetterChar(t[runEnd])) lastLetter = runEnd;
-    }
-    letter = lastLetter >= 0;
-    if (!t.overrun()) alnumRun_ = {digit, runEnd, lastLetter};
-  }
+  const std::int64_t runEnd = alnumRunEnd(digit, letter);
   std::int64_t notationFrom = digit;
   while (notationFrom > run && isLetterChar(t[notationFrom - 1])) {
     letter = true;

@@ -625,6 +625,10 @@ class BlockReader : public StreamPointReader {
   // The readers of notations likewise.
   int notationBySeparator(PointValues& point, std::string& errorLine);
   int notationByWidth(PointValues& point, std::string& errorLine);
+  // The end of the run of letters and digits that goes on behind `digit` (within the stream's
+  // reach); `letter` gets whether a letter stands in it behind `digit`. Looked through once for
+  // every call that begins in the same run (alnumRun_).
+  std::int64_t alnumRunEnd(std::int64_t digit, bool& letter);
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   using StreamPointReader::pointFailed;
   int pointFailed(std::string& errorLine, FieldRefusal why);
