@@ -566,7 +566,7 @@ void BlankNotationBlockReader::noteCall(int code) {
 int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::string_view sep = separatorOf(options_);
-  const bool blankSeparator = sep == " ";
+  const bool blankSeparator = sep.size() == 1 && sep[0] == ' ';
   const char d = options_.decimalCommaSource ? ',' : '.';
   const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
   const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd,

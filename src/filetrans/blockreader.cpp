@@ -1257,6 +1257,23 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
   return walkNotationSeparators(t, sep, position_, found, passed, &stopAhead_);
 }
 
+std::int64_t BlockReader::alnumRunEnd(std::int64_t digit, bool& letter) {
+  TextStream& t = stream_;
+  if (digit >= alnumRun_.from && digit < alnumRun_.end) {
+    letter = alnumRun_.lastLetter > digit;
+    t.has(alnumRun_.end);
+    return alnumRun_.end;
+  }
+  std::int64_t end = digit + 1, lastLetter = -1;
+  for (; t.has(end) && isAlnumChar(t[end]); ++end) {
+    if (isLetterChar(t[end])) lastLetter = end;
+  }
+  letter = lastLetter >= 0;
+  // A run cut short by the stream's reach is none to go on from.
+  if (!t.overrun()) alnumRun_ = {digit, end, lastLetter};
+  return end;
+}
+
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   TextStream& t = stream_;
   const std::int64_t start = position_;
@@ -1295,9 +1312,8 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   // text in front stays held while the run fits in the stream's reach from there: digits alone
   // behind a name are looked at with it.
   t.keep(run);
-  std::int64_t runEnd = digit + 1;
   bool letter = false;
-  for (; t.has(runEnd) && isAlnumChar(t[runEnd]); ++runEnd) letter = letter || isLetterChar(t[runEnd]);
+  const std::int64_t runEnd = alnumRunEnd(digit, letter);
   std::int64_t notationFrom = digit;
   while (notationFrom > run && isLetterChar(t[notationFrom - 1])) {
     letter = true;
@@ -1305,12 +1321,16 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   if (t.overrun()) {
     // A word longer than the stream's reach is no notation; one that starts like a number (digits
-    // that long are beyond a double) stands in no point and is named, as by separator.
+    // that long are beyond a double) stands in no point and is named, as by separator. So is one
+    // of letters and digits (notations glued together): a shorter one is read, and refused, a
+    // width at a time.
     constexpr std::int64_t kHead = 4096;
-    const bool number = !(run > start ? insideWordAt(t, run, true) : startsInWord_) &&
-                        numberWordAt(t.text(run, std::min(t.reach(), run + kHead)), 0, d, wordCut_);
+    const bool wordStart = !(run > start ? insideWordAt(t, run, true) : startsInWord_);
+    const bool number = wordStart && numberWordAt(t.text(run, std::min(t.reach(), run + kHead)), 0, d, wordCut_);
+    const bool notations = letter && runEnd >= t.reach() && runEnd - notationFrom >= 3;
     position_ = pastLongWord(t.reach(), false);
-    return number ? pointFailed(errorLine, kTextNumberApart) : kSkipped;
+    if (number) return pointFailed(errorLine, kTextNumberApart);
+    return notations ? pointFailed(errorLine, kTextPointNotANumber) : kSkipped;
   }
   if (!letter) {
     // Digits alone right behind a name's word on their line are the name's (`Pkt 12`).

@@ -44,7 +44,10 @@ inline constexpr std::int64_t kLongestWay = std::int64_t{1} << 20;
 
 // True for the blank and the tab as separator: a line break then parts values and notations
 // wherever the separator does.
-inline bool lineBreakSeparates(std::string_view separator) { return separator == " " || separator == "\t"; }
+inline bool lineBreakSeparates(std::string_view separator) {
+  // Asked at each call of a walk: two bytes compared, not two strings.
+  return separator.size() == 1 && (separator[0] == ' ' || separator[0] == '\t');
+}
 
 // What the question of walkNotationSeparators() answers for a separator that ends no notation.
 inline constexpr int kNoNotationHere = -1;
@@ -103,13 +106,14 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
   const auto n = static_cast<std::int64_t>(sep.size());
   const auto span = static_cast<std::int64_t>(kNotationSpanBytes);
   // The blank as separator: a tab parts the fields as a blank does.
-  const bool blankSeparator = sep == " ";
+  const bool blankSeparator = sep.size() == 1 && sep[0] == ' ';
   const bool breakSeparates = lineBreakSeparates(sep);
-  // The bytes a separator or a line break begins with, kept on the stack: a string built here would
-  // cost each call more than the rest of its walk.
+  // The bytes a separator or a line break begins with, compared one by one: a search for any of a
+  // set of bytes asks the set once for each byte it passes, and costs each call more than the rest
+  // of its walk.
   static_assert(kBlankBytes == " \t");
-  const char stops[4] = {'\n', '\r', blankSeparator ? ' ' : sep[0], '\t'};
-  const std::string_view firstBytesOrBreak(stops, blankSeparator ? 4 : 3);
+  const char first = blankSeparator ? ' ' : sep[0];
+  const auto stopsAt = [&](char c) { return c == first || c == '\n' || c == '\r' || (blankSeparator && c == '\t'); };
   const auto separatorAt = [&](std::int64_t s) {
     if (blankSeparator) return isBlankByte(t[s]);
     return t[s] == sep[0] && (n == 1 || t.look(s, sep.size()) == sep);
@@ -151,8 +155,9 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
     }
     // The next byte that may start the separator, or a line break.
     const std::string_view held = t.held(s);
-    const std::size_t k = held.find_first_of(firstBytesOrBreak);
-    if (k == std::string_view::npos) {
+    std::size_t k = 0;
+    while (k < held.size() && !stopsAt(held[k])) ++k;
+    if (k == held.size()) {
       s += static_cast<std::int64_t>(held.size());
       continue;
     }
@@ -377,7 +382,7 @@ inline int pointRefusedAt(long& points, const RunTexts& texts, ErrorSink& errors
 template <class Failed>
 int notationPointBySeparator(TextStream& t, std::int64_t start, std::int64_t end, std::int64_t s, std::int64_t behind,
                              bool withHeight, const FileOptions& options, std::string_view sep,
-                             NotationStartAt notationAt, std::string written, std::int64_t& position,
+                             NotationStartAt notationAt, std::string&& written, std::int64_t& position,
                              PointValues& point, Failed failed) {
   if (s - start >= static_cast<std::int64_t>(kNotationSpanBytes)) return kNoNotationHere;
   position = behind;
@@ -511,13 +516,14 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
     if (h.is == NotationHeight::Is::Refused) return failed(h.reason);
     height = h.value;
     next = position;
-  } else if (found && mayHoldNumberOnLine(t, end)) {
+  } else if (found && mayHoldNumberOnLine(t, end) && !(t.has(end) && isAlnumChar(t[end]))) {
     // In 2D a word that may be a number behind the notation on its line, up to where the next
     // notation begins, goes into no point: the notation has more than one reading (the word may be
     // its height, the file one of three dimensions) and is refused with it, as by separator. So is
-    // what a number may start with glued to the notation's end (`32UMV1234512345-7.5`); letters
-    // and digits stuck to it (a width cut them) are passed over; other punctuation glued to it in
-    // front of digits (`32UMV1234512345/12.5`) parts no value from it either.
+    // what a number may start with glued to the notation's end (`32UMV1234512345-7.5`), and other
+    // punctuation glued to it in front of digits (`32UMV1234512345/12.5`). Letters and digits stuck
+    // to it (a width cut them) go on its word and are passed over, not looked through: in a word of
+    // notations glued together that look would run to the word's end once for each of them.
     const bool glued = t.has(end) && !isAlnumChar(t[end]);
     const NotationHeight h = heightBehindNotationInStream(t, end, mark, notationAt, position);
     const std::int64_t word = end + static_cast<std::int64_t>(h.begin);
@@ -647,6 +653,10 @@ class BlockReader : public StreamPointReader {
   // The readers of notations likewise.
   int notationBySeparator(PointValues& point, std::string& errorLine);
   int notationByWidth(PointValues& point, std::string& errorLine);
+  // The end of the run of letters and digits that goes on behind `digit` (within the stream's
+  // reach); `letter` gets whether a letter stands in it behind `digit`. Looked through once for
+  // every call that begins in the same run (alnumRun_).
+  std::int64_t alnumRunEnd(std::int64_t digit, bool& letter);
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   using StreamPointReader::pointFailed;
   int pointFailed(std::string& errorLine, FieldRefusal why);
@@ -762,6 +772,14 @@ class BlockReader : public StreamPointReader {
   std::string parting_;    // the separator with the blank and the tab: no grouping marks here
   std::string joining_;    // the separator's characters that are no blank
   std::string scratch_;    // a field whose wide blanks are read as blanks
+  // The run of letters and digits that notationByWidth() last looked through, [from, end), and
+  // the last letter in it (-1: none): a call behind it in the same run (a word of notations glued
+  // together) goes on from what was found, not through the run again. The bytes stay what they
+  // are, so it holds for every call.
+  struct AlnumRun {
+    std::int64_t from = -1, end = -1, lastLetter = -1;
+  };
+  AlnumRun alnumRun_;
 };
 
 }  // namespace vdm::filetrans

@@ -5,6 +5,7 @@
 #include "filetrans/wordkinds.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "platform/system/numberfield.h"
@@ -280,26 +281,35 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   if (const int code = frame(pieces, errorLine, counter); code >= 0) return code;
 
   std::string_view rest = fromReadPosition(pieces);
-  const auto digit = std::find_if(rest.begin(), rest.end(), isDigitChar);
-  if (digit == rest.end()) return notAPoint(errorLine, counter);
-  std::size_t start = static_cast<std::size_t>(digit - rest.begin());
+  std::size_t start = 0;
+  while (start < rest.size() && !isDigitChar(rest[start])) ++start;
+  if (start == rest.size()) return notAPoint(errorLine, counter);
   while (start > 0 && isLetterChar(rest[start - 1])) --start;
   std::string before = pieces ? record_.before + std::string(rest.substr(0, start)) : std::string();
   rest.remove_prefix(start);
 
   std::size_t length = 0;
   const auto widthX = static_cast<std::size_t>(std::max(0, options_.widthX));
-  while (length < rest.size() && isAlnumChar(rest[length]) && (widthX == 0 || length < widthX)) ++length;
+  const std::size_t widest = widthX == 0 ? rest.size() : std::min(widthX, rest.size());
   // Digits alone or a number with its exponent (`123`, `1e2`) are no notation, however a width
   // cuts them: the line holds none, as one read by separator.
   bool shape = false;
-  notationRunAt(rest, 0, shape);
+  const std::size_t runEnd = notationRunAt(rest, 0, shape);
+  length = std::min(runEnd, widest);
   if (length < 3 || !shape) return notAPoint(errorLine, counter);
   // What a number may start with, glued to the notation's end, may be its height or a part of it:
   // in 2D the notation has two readings and is refused (in 3D the height rule refuses it as no
-  // height).
+  // height). Only a mark, a sign or a quote right behind the letters and digits glues text to them:
+  // the word's kind is asked only then.
   const char mark = options_.decimalCommaSource ? ',' : '.';
-  if (!options_.threeD && wordKind(rest.substr(0, wordEndAt(rest, 0)), {mark, true}) == WordKind::GluedNotation) {
+  // The quote, a sign, the comma and the point (either decimal mark) stand below 64 in ASCII.
+  constexpr std::uint64_t kGlue = 1ULL << '"' | 1ULL << '+' | 1ULL << ',' | 1ULL << '-' | 1ULL << '.';
+  const auto mayGlue = [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x80 || (b < 64 && ((kGlue >> b) & 1U) != 0);
+  };
+  if (!options_.threeD && runEnd < rest.size() && mayGlue(rest[runEnd]) &&
+      wordKind(rest.substr(0, wordEndAt(rest, 0)), {mark, true}) == WordKind::GluedNotation) {
     return refuseLine(kTextValueAmbiguous, errorLine, counter);
   }
   const std::string text(rest.substr(0, length));

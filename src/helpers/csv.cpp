@@ -76,12 +76,15 @@ void scanCsv(std::string_view line, const Separator& sep, char quote, Collect co
         while (pos < line.size()) {
             const char c = line[pos];
             if (!inQuote) {
-                if (sep.at(line, pos)) {
-                    break;
+                // Unquoted text up to the separator is content as it stands: taken in one piece,
+                // not a byte at a time.
+                const std::size_t from = pos;
+                while (pos < line.size() && !sep.at(line, pos)) ++pos;
+                field.length += pos - from;
+                if (keep) {
+                    content.append(line, from, pos - from);
                 }
-                add(c);
-                ++pos;
-                continue;
+                break;
             }
             if (c != quote) {
                 add(c);

@@ -774,6 +774,25 @@ TEST_F(BlockReaderTest, LongWordsAndLongWaysGiveEveryWordOneOutcome) {
   }
 }
 
+// A word of notations glued together, by width, longer than the stream's reach: named as one
+// refused point, as a word of digits that long is, with or without a width to cut it, and the
+// notation behind it read. Shorter, it is read a width at a time.
+TEST_F(BlockReaderTest, AWordOfGluedNotationsBeyondTheReachIsNamed) {
+  std::string glued;
+  while (glued.size() < (std::size_t{2} << 20)) glued += "32UMV0000000000";
+  FileOptions width;
+  width.widthX = 15;
+  const Step notation{kPointRead, 0, 0, 0, "32U123"};
+  for (const FileOptions& options : {FileOptions{}, width}) {
+    SCOPED_TRACE(options.widthX);
+    check({{"a word of 2 MiB of glued notations",
+            "32U456\n" + glued + "\n32U123\n",
+            Kind::NotationByWidth,
+            options,
+            {{kPointRead, 0, 0, 0, "32U456"}, {kReadError}, notation, {kSourceEnd}}}});
+  }
+}
+
 // By separator a point's words lie within kSeparatorPointReach bytes of its x field's start, here
 // behind a first line: the point whose last word ends at every byte offset around that reach, its
 // x and y (or height) parted by a gap of line ends, with the next point on the next line or on the

@@ -241,5 +241,34 @@ TEST(NumberField, TellsWhereTheNumberStandsAndWhyItIsRefused) {
     EXPECT_EQ(readFieldNumber("P1 \"x 501111.111", kFront).refusal, FieldRefusal::OpenQuote);
 }
 
+// A word of digits beyond a double's range is one number the run cannot compute with, whatever its
+// length (a word of a megabyte of digits among them), and so with a sign or a decimal point; one
+// that long in range, or with text glued to it, is not.
+TEST(NumberFieldTest, DigitsBeyondADoublesRangeAreOutOfRange) {
+    const std::string nines(400, '9');
+    const std::string million(std::size_t{1} << 20, '7');
+    const FieldRules comma{',', ";", false, false};
+    const struct {
+        std::string field;
+        FieldRules rules;
+        FieldRefusal refusal;
+    } cases[] = {
+        {nines, {}, FieldRefusal::Range},
+        {million, {}, FieldRefusal::Range},
+        {million, comma, FieldRefusal::Range},
+        {"-" + nines, {}, FieldRefusal::Range},
+        {"+" + nines, {}, FieldRefusal::Range},
+        {" " + nines + ".25 ", {}, FieldRefusal::Range},
+        {nines + "%", {}, FieldRefusal::NotANumber},
+        {"#" + million, {}, FieldRefusal::NotANumber},
+        {"0." + std::string(400, '0') + "5", {}, FieldRefusal::Range},
+        {std::string(std::size_t{1} << 20, '0') + "12.5", {}, FieldRefusal::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field.substr(0, 12) + "... of " + std::to_string(c.field.size()) + " bytes");
+        EXPECT_EQ(readFieldNumber(c.field, c.rules).refusal, c.refusal);
+    }
+}
+
 }  // namespace
 }  // namespace vdm

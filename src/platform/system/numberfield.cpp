@@ -561,10 +561,36 @@ bool readPlainNumber(std::string_view text, char decimalMark, double& value) {
 
 namespace {
 
+// True when `text` is an optional sign and ASCII digits alone (with the decimal point, one point
+// among them as well) whose number lies beyond a double's range: the grammar finds that one reading
+// and refuses it for its range. Decided here, a word of a million digits costs no decoding of each
+// of its characters.
+bool plainBeyondRange(std::string_view text, char decimalMark) {
+    const std::size_t first = text[0] == '+' || text[0] == '-' ? 1 : 0;
+    if (first == text.size()) return false;
+    bool point = false;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') continue;
+        // A point between digits only: the grammar reads a point at a number's end or start otherwise.
+        if (text[i] != '.' || decimalMark != '.' || point || i == first || i + 1 == text.size() ||
+            !(text[i + 1] >= '0' && text[i + 1] <= '9'))
+            return false;
+        point = true;
+    }
+    const char* const from = text.data() + (text[0] == '+' ? 1 : 0);
+    double value = 0.0;
+    const auto r = std::from_chars(from, text.data() + text.size(), value);
+    return r.ec == std::errc::result_out_of_range && r.ptr == text.data() + text.size();
+}
+
 // The field `text` (trimmed, `offset` bytes into the field) read by the whole grammar: every reading
 // looked for.
 FieldNumber readByGrammar(std::string_view text, std::size_t offset, const FieldRules& rules) {
     FieldNumber result;
+    if (plainBeyondRange(text, rules.decimalMark)) {
+        result.refusal = FieldRefusal::Range;
+        return result;
+    }
     std::vector<Reading> found;
     bool sawDash = false;
     if (rules.decimalMark == ',') {
