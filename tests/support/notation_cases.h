@@ -124,18 +124,19 @@ struct Cell {
 // Across lines a word that is no value passes in front of a notation, alone on its line and behind
 // the point, and a lone mark with no value right behind it is such text; a number or a number-like
 // word that stands in no point is named standing apart from every notation; a notation with glued
-// text is a point of its own refused for two readings. Between a notation and its height the word
-// behind the separator is the height, whatever it holds: text refuses the point for its height, a
-// number behind it gives it two readings, a parted sign goes with its digits. Found by width or by
-// a sheet's blank the height is the first word that starts like a number: text passes. A word that
-// may be a number behind the point gives the notation two readings.
+// text is a point of its own refused for two readings; at the blank separator in 3D, where nothing
+// parts it from the notation behind it, that notation is its height and goes with it. Between a notation and its height
+// the word behind the separator is the height, whatever it holds: text refuses the point for its height, a number
+// behind it gives it two readings, a parted sign goes with its digits. Found by width or by a sheet's blank the height
+// is the first word that starts like a number: text passes. A word that may be a number behind the point gives the
+// notation two readings.
 //
 // One a line the fields are taken by their place: a word in the notation's field refuses its line
 // (but any word but a glued sheet passes in front of a sheet found by its blank), a number in the
 // height's field is the height, any other word there refuses the line; behind the point a field is
 // kept with the record, and by a sheet's blank in 3D a word that may be a number there gives the
 // height two readings (the height's field runs to the line's end).
-inline Cell cellOf(Kind k, Place p, Mode m, bool sheetFirst, bool threeD) {
+inline Cell cellOf(Kind k, Place p, Mode m, bool sheetFirst, bool threeD, bool blankSeparator) {
   using namespace vdm::filetrans;
   const bool text = k == Kind::Code || k == Kind::Name || k == Kind::Quoted || k == Kind::Remark;
   const bool lone = k == Kind::Sign || k == Kind::RemarkMark;
@@ -160,6 +161,11 @@ inline Cell cellOf(Kind k, Place p, Mode m, bool sheetFirst, bool threeD) {
     case Place::Alone:
     case Place::InFront:
       if (text || lone) return {Outcome::Text};
+      if (glued && p == Place::InFront && threeD && blankSeparator) {
+        std::vector<int> reasons = twoReadings;
+        reasons.push_back(kTextPointNotANumber);
+        return {Outcome::RefusedWithPoint, reasons};
+      }
       if (glued) return {Outcome::RefusedAlone, twoReadings};
       return {Outcome::RefusedAlone, {kTextNumberApart}};
     case Place::Between:
@@ -296,7 +302,7 @@ inline Built build(const Case& c) {
   const std::string lineEnd = c.lineEnd == 1 ? "\r\n" : "\n";
   const bool finalEnd = c.lineEnd != 2;
   const std::string_view sample = samplesOf(c)[c.sample];
-  const Cell cell = cellOf(c.kind, c.place, mode, sheetFirst(r), c.threeD);
+  const Cell cell = cellOf(c.kind, c.place, mode, sheetFirst(r), c.threeD, r.separator == " ");
   const bool sheets = vdm::test::withBlank(r.reader);
   // Across lines at a separator, the word between a notation and its height shares the height's
   // field; so does a parted sign with the digits behind it everywhere.
