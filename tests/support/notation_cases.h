@@ -604,7 +604,9 @@ inline constexpr int kReasons[] = {
     vdm::filetrans::kTextHeightDecimalMark, vdm::filetrans::kTextNotationWithoutSeparator,
     vdm::filetrans::kTextNumberApart,       vdm::filetrans::kTextNotationValueBehind,
     vdm::filetrans::kTextValueMissing,      vdm::filetrans::kTextTooFewFields,
-    vdm::filetrans::kTextLineTooFewFields,  vdm::filetrans::kTextValueApart};
+    vdm::filetrans::kTextLineTooFewFields,  vdm::filetrans::kTextValueApart,
+    vdm::filetrans::kTextQuoteOpen,         vdm::filetrans::kTextQuoteInValue,
+    vdm::filetrans::kTextBlankBeforeQuote,  vdm::filetrans::kTextValueAloneMayShift};
 
 // The answers in short: a notation and its height, or "[i for r]" with the reasons the line says.
 inline std::string shown(const std::vector<Answer>& answers, const vdm::filetrans::RunTexts& texts) {
