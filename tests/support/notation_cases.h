@@ -279,7 +279,7 @@ struct Want {
   double h = 0.0;
   std::vector<int> reasons = {};  // none: any
   long line = 0;                  // one a line, the line it names; else its answer's number
-  bool ownText = false;           // written as a notation of the word's own text, whatever it is
+  bool ownText = false;           // written as a notation of the word's own text (`notation`)
 };
 // One reading the rules allow: the answers in order and each word's fate.
 struct Reading {
@@ -401,11 +401,11 @@ inline Built build(const Case& c) {
       }
       if (ownText && here && c.place == Place::Alone) {
         wordAnswer = answer++;
-        out.answers.push_back({true, {}, 0.0, {}, line - 1, true});
+        out.answers.push_back({true, std::string(sample), 0.0, {}, line - 1, true});
       }
       if (ownText && here && c.place == Place::InFront) {
         const long own = answer++;
-        out.answers.push_back({true, {}, 0.0, {}, line, true});
+        out.answers.push_back({true, std::string(sample), 0.0, {}, line, true});
         for (const Token& t : tokens) {
           if (t.point == k) out.words.push_back({t.from, t.to, t.role < 0 ? Is::InPoint : Is::Text, own});
         }
@@ -560,6 +560,30 @@ inline Reply run(const Case& c, const Built& b, const vdm::filetrans::RunTexts& 
   return run(kReaders[c.reader].reader, optionsOf(c), b.source, words, texts);
 }
 
+// Whether a notation written is the word `sample` (`_` where its parts are parted) as it stands,
+// in UTF-8 or code page 1252: its characters in order, whatever blanks and quotes stand around them.
+inline bool sameLetters(std::string_view notation, std::string_view sample) {
+  const auto letters = [](std::string_view t) {
+    std::string out;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      bool skipped = false;
+      for (const std::string_view blank : {"\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF"}) {
+        if (t.compare(k, blank.size(), blank) == 0) {
+          k += blank.size() - 1;
+          skipped = true;
+          break;
+        }
+      }
+      const char ch = t[k];
+      if (!skipped && ch != ' ' && ch != '_' && ch != '"' && ch != '\t' && ch != '\xA0') out += ch;
+    }
+    return out;
+  };
+  const std::string want = letters(sample);
+  const std::optional<std::string> inPage = inCodePage(want);
+  return letters(notation) == want || (inPage && letters(notation) == *inPage);
+}
+
 // Whether the answers are the reading's, in order: each notation with its height, each refusal
 // named at its place with one of its reasons.
 inline bool agree(const Reading& r, const std::vector<Answer>& answers, const vdm::filetrans::RunTexts& texts) {
@@ -569,7 +593,7 @@ inline bool agree(const Reading& r, const std::vector<Answer>& answers, const vd
     const Answer& a = answers[k];
     if (w.written != a.read) return false;
     if (w.written && !w.ownText && (a.notation != w.notation || a.h != w.h)) return false;
-    if (w.written && w.ownText && a.h != 0.0) return false;
+    if (w.written && w.ownText && (a.h != 0.0 || !sameLetters(a.notation, w.notation))) return false;
     if (!w.written) {
       if (placeNamed(a.error) != (w.line != 0 ? w.line : static_cast<long>(k + 1))) return false;
       if (!w.reasons.empty() && !std::any_of(w.reasons.begin(), w.reasons.end(),
