@@ -1,8 +1,9 @@
 // The generator of word cases for the readers of notations and for the column reader: each source
 // is built from the tokens it chose (four points, one a line, and one word of a kind in one place at
 // one of them), and beside each word it writes that word's fate, taken from one table of kind ×
-// place for notations (the column reader's fates are the lines' row of the values' table): in point
-// i, refused at answer i with one of the reasons the cell names, or text. The reader's answers and
+// place for notations (the column reader's fates are the lines' row of the values' table, but for
+// text inside the columns): in point i, refused at answer i with one of the reasons the cell names,
+// or text. The reader's answers and
 // its word ledger are both held to what the generator wrote; nothing here asks the program what a
 // word is. Shares the blanks, line ends, code page and the judge of lines with word_cases.h.
 #pragma once
@@ -118,18 +119,20 @@ struct Cell {
 };
 
 // The one table, kind × place, for every notation reader; `mode` says how the reader finds its
-// notations and `sheetFirst` whether a sheet with its quadrant is the notation whatever stands in
-// front of it (found by its blank, or at the blank separator).
+// notations, `sheetFirst` whether a sheet with its quadrant is the notation whatever stands in
+// front of it (found by its blank, or at the blank separator), `blankSeparator` whether the blank
+// is the separator.
 //
 // Across lines a word that is no value passes in front of a notation, alone on its line and behind
 // the point, and a lone mark with no value right behind it is such text; a number or a number-like
 // word that stands in no point is named standing apart from every notation; a notation with glued
-// text is a point of its own refused for two readings; at the blank separator in 3D, where nothing
-// parts it from the notation behind it, that notation is its height and goes with it. Between a notation and its height
-// the word behind the separator is the height, whatever it holds: text refuses the point for its height, a number
-// behind it gives it two readings, a parted sign goes with its digits. Found by width or by a sheet's blank the height
-// is the first word that starts like a number: text passes. A word that may be a number behind the point gives the
-// notation two readings.
+// text is a point of its own refused for two readings (at the blank separator in 3D, where nothing
+// parts it from the notation behind it, that notation is its height and goes with it). Between a
+// notation and its height the word behind the separator is the height, whatever it holds: text
+// refuses the point for its height, a number behind it gives it two readings, a parted sign goes
+// with its digits. Found by width or by a sheet's blank the height is the first word that starts
+// like a number: text passes. A word that may be a number behind the point gives the notation two
+// readings.
 //
 // One a line the fields are taken by their place: a word in the notation's field refuses its line
 // (but any word but a glued sheet passes in front of a sheet found by its blank), a number in the
