@@ -187,6 +187,14 @@ bool valuesBesideSeparator(std::string_view rest, std::size_t s, std::string_vie
   return !next.empty() && meantAsValue(wordKind(next, rules), false);
 }
 
+// True when the number read from the field `field` starts is digits alone behind a blank, with a
+// name in front of them: a name's digits ("Pkt 12"), or the number.
+bool namesDigits(std::string_view field, const FieldNumber& n) {
+  if (n.begin == 0 || n.begin >= n.end || blankLengthBefore(field, n.begin) == 0) return false;
+  const std::string_view number = field.substr(n.begin, n.end - n.begin);
+  return std::all_of(number.begin(), number.end(), isDigitChar);
+}
+
 // Why a field is no value: a sign alone in it is a sign parted from its digits ("1234.5 - 567.25").
 FieldRefusal refusalOf(std::string_view field, FieldRefusal said) {
   if (said != FieldRefusal::NotANumber) return said;
@@ -302,6 +310,21 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::splitYAndHeight(std::s
   return window_.outside(*values.y, options_.swappedSource) ? Failure::Outside : Failure::None;
 }
 
+bool TextLineSeparatorReader::pointBehind(std::string_view rest, std::size_t s, char mark) {
+  const std::string& sep = options_.sourceSeparator;
+  const int count = options_.threeD ? 3 : 2;
+  std::size_t from = s + sep.size();
+  for (int k = 0; k < count; ++k) {
+    const std::string_view field = fieldFrom(rest, sep, from);
+    if (!readFieldNumber(asRead(field, sep, fieldAsRead_), {mark, sep, false, k + 1 == count})) return false;
+    const std::size_t next =
+        findSeparator(rest, sep, static_cast<std::size_t>(field.data() - rest.data()) + field.size());
+    if (next == std::string_view::npos) return k + 1 == count;
+    from = next + sep.size();
+  }
+  return true;
+}
+
 TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string_view rest, std::string_view work,
                                                                      std::string_view written, std::size_t s, char mark,
                                                                      LineValues& values) {
@@ -314,6 +337,12 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
   if (!x) {
     failure = Failure::NotANumber;
     refused(x.refusal);
+  } else if (namesDigits(rest, x) && pointBehind(rest, s, mark)) {
+    // Digits alone right behind a name's word are the name's where the fields behind make the
+    // point without them ("Pkt 1;612345.678;5712345.25"): the first field holds no value, and
+    // read as one it would move every value one field on.
+    failure = Failure::NotANumber;
+    refused(FieldRefusal::NotANumber);
   } else {
     values.x = x.value;
     spans_[0] = {x.begin, x.end};

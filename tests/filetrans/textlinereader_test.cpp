@@ -98,6 +98,30 @@ TEST_F(LineReaderTest, NumbersDividedBySemicolons) {
                 {"a date, no separator", "P1 12.03.2024", kReadError, 0, 0, 0, {}, {}, kTextLineTooFewFields},
                 {"names alone", "P1 Pkt7", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
                 {"letters", "abc;def", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+                // Digits alone behind a name's word are the name's where the fields behind make the
+                // point without them, whatever blank parts them; else they are x.
+                {"a name's digits, a point behind",
+                 "Pkt 1;612345.678;5712345.25",
+                 kReadError,
+                 0,
+                 0,
+                 0,
+                 {},
+                 {},
+                 kTextNotANumber},
+                {"a name's digits behind a thin space",
+                 "Pkt\xE2\x80\x89"
+                 "12;612345.678;5712345.25",
+                 kReadError,
+                 0,
+                 0,
+                 0,
+                 {},
+                 {},
+                 kTextNotANumber},
+                {"digits behind a name, the point needs them", "GR 612345;5712345", kPointRead, 612345, 5712345},
+                {"a name in front of a number with decimals", "Pkt 612345.678;5712345.25;99", kPointRead, 612345.678,
+                 5712345.25},
                 {"empty line", "", kReadError, 0, 0, 0, {}, {}, kTextEmptyLine},
                 {"blanks and tabs", " \t ", kReadError, 0, 0, 0, {}, {}, kTextEmptyLine},
                 {"too long", std::string(1001, '1'), kReadError, 0, 0, 0, {}, {}, kTextLineTooLong},
@@ -114,6 +138,8 @@ TEST_F(LineReaderTest, HeightsInThreeD) {
                {"no height", "1;2", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
                {"empty height", "1;2;", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
                {"fields behind the height", "1;2;123.4;99", kPointRead, 1, 2, 123.4},
+               {"a name's digits, a point behind", "P 7;1;2;3", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+               {"digits behind a name, the point needs them", "P 7;1;2", kPointRead, 7, 1, 2},
            });
   // The height is the field behind y wherever y stands, never the line's last field.
   o.position = 2;
