@@ -67,6 +67,8 @@ bool endsFieldBefore(std::string_view work, std::size_t at, bool decimalComma) {
 // "612345.678 5712345.25" is two.
 bool partsAt(std::string_view work, std::size_t from, std::size_t at, bool decimalComma) {
   if (endsField(work, at, decimalComma)) return true;
+  // An ASCII byte is a blank only as the space or the tab, which end a field above.
+  if (static_cast<unsigned char>(work[at]) < 0x80) return false;
   const std::size_t blank = blankLength(work, at);
   if (blank == 0) return false;
   const std::size_t behind = at + blank;
@@ -107,10 +109,19 @@ std::optional<double> scanValue(std::string_view work, std::size_t inFront, int 
   end = i;
   // A no-break or thin space at the field's start or end is a blank there, as a space is, and so
   // is one that parts it from the text in front.
-  std::string field = blanksAsSpaces(work.substr(0, i), {});
-  for (std::size_t at = inFront, n = 0; (n = blankLengthBefore(work, at)) > 0; at -= n)
-    field.replace(at - n, n, n, ' ');
-  const FieldNumber n = readFieldNumber(field, {decimalComma ? ',' : '.', kWordDelimiters, inFront > 0, false});
+  // Nearly every field holds no wide blank, and its text in front no tab: it is read as it stands.
+  const std::string_view whole = work.substr(0, i);
+  const bool asItStands =
+      !mayHoldWideBlank(whole) && std::none_of(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(inFront),
+                                               [](char c) { return c == '\t'; });
+  std::string field;
+  if (!asItStands) {
+    field = blanksAsSpaces(whole, {});
+    for (std::size_t at = inFront, n = 0; (n = blankLengthBefore(work, at)) > 0; at -= n)
+      field.replace(at - n, n, n, ' ');
+  }
+  const FieldNumber n = readFieldNumber(asItStands ? whole : std::string_view(field),
+                                        {decimalComma ? ',' : '.', kWordDelimiters, inFront > 0, false});
   why = n.refusal;
   if (!n) return std::nullopt;
   return n.value;
