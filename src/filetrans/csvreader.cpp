@@ -84,17 +84,14 @@ void CsvPointReader::readPointTexts() {
   take(options_.pointDescriptionPosition, record_.pointDescription);
 }
 
-int CsvPointReader::read(PointValues& point, std::string& errorLine, long counter) {
-  const bool pieces = options_.textTakeOver || options_.fieldTakeOver;
-  if (const int code = frame(pieces || (!notation_ && options_.valueTakeOver), errorLine, counter); code >= 0) {
-    return code;
-  }
+std::size_t CsvPointReader::writtenAt(std::size_t at) const { return separator_ == " " ? written_[at] : at; }
+
+int CsvPointReader::cutLine(std::string& errorLine, long counter) {
   // The fields are read from the line with the blanks beside them made spaces (a no-break space
   // behind a separator is a blank); the text pieces are cut from the line as written, of the
   // same length.
   blanksAsSpaces(line_, separator_, blanked_);
-  const bool blankSeparator = separator_ == " ";
-  if (blankSeparator) {
+  if (separator_ == " ") {
     // A blank in front of the first field would move every value one field on.
     if (beginsWithBlankSeparator(line_, separator_)) {
       return refuseLine(texts_[kTextLineBeginsWithBlank], errorLine, counter);
@@ -102,27 +99,23 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     cutAtBlankRuns(line_, blanked_, cutValues_, cutTexts_, written_);
     blanked_.swap(cutValues_);
   }
-  // Where a byte of the line as read stands in the line as written.
-  const auto written = [&](std::size_t at) { return blankSeparator ? written_[at] : at; };
-  const std::string& line = blanked_;
   // A record is one line. A quote the line opens and does not close leaves its fields no
   // reading: the line is refused by its own number, and the lines behind it are records of their
   // own (a field with a line break in it is no point's field).
-  if (csvQuoteOpen(line, separator_, kQuote)) return refuseLine(texts_[kTextQuoteOpen], errorLine, counter);
+  if (csvQuoteOpen(blanked_, separator_, kQuote)) return refuseLine(texts_[kTextQuoteOpen], errorLine, counter);
+  return -1;
+}
 
-  const std::size_t first = static_cast<std::size_t>(std::max(options_.readPosition, 1));
-  const std::size_t count = (notation_ ? 1 : 2) + (options_.threeD ? 1 : 0);
-  if (pieces) {
-    const FieldSpan lead = fieldSpan(line, separator_, first);
-    if (first > 1 && lead.exists && lead.length > 0) record_.before.assign(line_, 0, written(lead.start));
-    const FieldSpan last = fieldSpan(line, separator_, first + count - 1);
-    if (last.exists && last.length > 0 && last.end > 0) record_.after.assign(line_, written(last.end - 1));
-  }
+void CsvPointReader::takePieces(std::size_t first, std::size_t count) {
+  const FieldSpan lead = fieldSpan(blanked_, separator_, first);
+  if (first > 1 && lead.exists && lead.length > 0) record_.before.assign(line_, 0, writtenAt(lead.start));
+  const FieldSpan last = fieldSpan(blanked_, separator_, first + count - 1);
+  if (last.exists && last.length > 0 && last.end > 0) record_.after.assign(line_, writtenAt(last.end - 1));
+}
 
-  // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value
-  // in double quotes is unambiguous. A notation's height is such a value.
-  const char mark = options_.decimalCommaSource ? ',' : '.';
-  const bool quotesNeeded = (!notation_ || options_.threeD) && separator_ == std::string_view(&mark, 1);
+int CsvPointReader::refuseFields(std::size_t first, std::size_t count, char mark, std::string& errorLine,
+                                 long counter) {
+  const std::string& line = blanked_;
   // A line without the fields of a point is no point at this separator, quoted or not: the
   // separator may be another than the file's ("501111,111";"5800000,5" read at ",").
   if (!fieldSpan(line, separator_, first + count - 1).exists) {
@@ -137,63 +130,82 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     const bool values = holdsValueWord(line, {mark, false}, separator_);
     return refuseLine(values ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
   }
-  if (quotesNeeded) {
-    for (std::size_t i = notation_ ? count - 1 : 0; i < count; ++i) {
-      const FieldSpan f = fieldSpan(line, separator_, first + i);
-      if (!f.exists || f.start >= line.size() || line[f.start] != '"') {
-        return refuseLine(unquotedValueText(f.exists ? f.start : line.size()), errorLine, counter);
-      }
+  // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value
+  // in double quotes is unambiguous. A notation's height is such a value.
+  const bool quotesNeeded = (!notation_ || options_.threeD) && separator_ == std::string_view(&mark, 1);
+  for (std::size_t i = notation_ ? count - 1 : 0; quotesNeeded && i < count; ++i) {
+    const FieldSpan f = fieldSpan(line, separator_, first + i);
+    if (!f.exists || f.start >= line.size() || line[f.start] != '"') {
+      return refuseLine(unquotedValueText(f.exists ? f.start : line.size()), errorLine, counter);
     }
   }
-  std::array<std::string, 3> values;
-  for (std::size_t i = 0; i < count; ++i) values[i] = FASTTOKENCSVCOUNT(line, separator_, kQuote, first + i);
-  const std::size_t heightAt = count - 1;
-  // A field must be one number as a whole: a number that only starts the field ("13,378" with
-  // the decimal comma off, "796 987.274") would put the point somewhere else without a word.
-  std::array<std::optional<double>, 3> numbers;
-  const auto number = [&](const std::string& field, char mark) -> std::optional<double> {
-    const FieldNumber n = readFieldNumber(field, {mark, separator_, false, false});
-    // A field that is a sign alone holds a sign parted from its digits ("-" between two tabs).
-    const std::size_t from = pastBlanks(field, 0), to = beforeBlanks(field, field.size());
-    const bool loneSign =
-        n.refusal == FieldRefusal::NotANumber && from < to && onlySigns(field.substr(from, to - from));
-    refused(loneSign ? FieldRefusal::Sign : n.refusal);
-    return n ? std::optional<double>(n.value) : std::nullopt;
-  };
+  return -1;
+}
+
+std::optional<double> CsvPointReader::numberOf(const std::string& field, char mark) {
+  const FieldNumber n = readFieldNumber(field, {mark, separator_, false, false});
+  // A field that is a sign alone holds a sign parted from its digits ("-" between two tabs).
+  const std::size_t from = pastBlanks(field, 0), to = beforeBlanks(field, field.size());
+  const bool loneSign = n.refusal == FieldRefusal::NotANumber && from < to && onlySigns(field.substr(from, to - from));
+  refused(loneSign ? FieldRefusal::Sign : n.refusal);
+  return n ? std::optional<double>(n.value) : std::nullopt;
+}
+
+bool CsvPointReader::readFields(std::size_t first, std::size_t count, char mark, Fields& fields) {
+  for (std::size_t i = 0; i < count; ++i) fields.text[i] = FASTTOKENCSVCOUNT(blanked_, separator_, kQuote, first + i);
   // A notation's height field, empty too, is the height reader's of every notation reader to judge.
   const std::size_t judged = notation_ ? 1 : count;
-  bool good = std::all_of(values.begin(), values.begin() + judged, [](const auto& v) { return !v.empty(); });
-  if (!good) refused(FieldRefusal::Empty);
-  int heightReason = 0;
-  if (good && notation_) {
-    const FieldSpan field = fieldSpan(line, separator_, first);
-    if (field.start >= line.size() || line[field.start] != '"') csvNotationTabsAsSpaces(values[0]);
-    good = values[0].size() >= kMinNotationChars;
-    // The height by the one rule of every notation reader, with the run's decimal mark.
-    if (good && options_.threeD) {
-      const NotationHeight h = heightOfField(values[heightAt], {HeightMode::InLines, mark, separator_, 0});
-      if (h.is == NotationHeight::Is::Read) numbers[heightAt] = h.value;
-      heightReason = h.reason;
-      good = numbers[heightAt].has_value();
-    }
-  } else if (good) {
-    // The fields as written, with the source's decimal mark.
-    for (std::size_t i = 0; i < count && good; ++i) {
-      numbers[i] = number(values[i], mark);
-      good = numbers[i].has_value();
-    }
+  if (!std::all_of(fields.text.begin(), fields.text.begin() + judged, [](const auto& v) { return !v.empty(); })) {
+    refused(FieldRefusal::Empty);
+    return false;
   }
-  // A quote the line leaves open is refused above: one left in a field is a doubled quote of a
-  // quoted field ("567""25"), which no number holds.
-  const int reason = heightReason != 0                 ? heightReason
-                     : why_ == FieldRefusal::OpenQuote ? kTextQuoteInValue
-                                                       : refusalText(why_, kTextNotANumber);
-  if (!good) return refuseLine(texts_[reason], errorLine, counter);
+  if (!notation_) {
+    // A field must be one number as a whole, with the source's decimal mark: a number that only
+    // starts the field ("13,378" with the decimal comma off, "796 987.274") would put the point
+    // somewhere else without a word.
+    for (std::size_t i = 0; i < count; ++i) {
+      fields.number[i] = numberOf(fields.text[i], mark);
+      if (!fields.number[i]) return false;
+    }
+    return true;
+  }
+  const FieldSpan field = fieldSpan(blanked_, separator_, first);
+  if (field.start >= blanked_.size() || blanked_[field.start] != '"') csvNotationTabsAsSpaces(fields.text[0]);
+  if (fields.text[0].size() < kMinNotationChars) return false;
+  if (!options_.threeD) return true;
+  // The height by the one rule of every notation reader, with the run's decimal mark.
+  const NotationHeight h = heightOfField(fields.text[count - 1], {HeightMode::InLines, mark, separator_, 0});
+  if (h.is == NotationHeight::Is::Read) fields.number[count - 1] = h.value;
+  fields.heightReason = h.reason;
+  return fields.number[count - 1].has_value();
+}
 
+int CsvPointReader::read(PointValues& point, std::string& errorLine, long counter) {
+  const bool pieces = options_.textTakeOver || options_.fieldTakeOver;
+  if (const int code = frame(pieces || (!notation_ && options_.valueTakeOver), errorLine, counter); code >= 0) {
+    return code;
+  }
+  if (const int code = cutLine(errorLine, counter); code >= 0) return code;
+
+  const std::size_t first = static_cast<std::size_t>(std::max(options_.readPosition, 1));
+  const std::size_t count = (notation_ ? 1 : 2) + (options_.threeD ? 1 : 0);
+  if (pieces) takePieces(first, count);
+  const char mark = options_.decimalCommaSource ? ',' : '.';
+  if (const int code = refuseFields(first, count, mark, errorLine, counter); code >= 0) return code;
+
+  Fields fields;
+  if (!readFields(first, count, mark, fields)) {
+    // A quote the line leaves open is refused above: one left in a field is a doubled quote of a
+    // quoted field ("567""25"), which no number holds.
+    const int reason = fields.heightReason != 0          ? fields.heightReason
+                       : why_ == FieldRefusal::OpenQuote ? kTextQuoteInValue
+                                                         : refusalText(why_, kTextNotANumber);
+    return refuseLine(texts_[reason], errorLine, counter);
+  }
   double x = 0.0, y = 0.0;
   if (!notation_) {
-    x = *numbers[0];
-    y = *numbers[1];
+    x = *fields.number[0];
+    y = *fields.number[1];
     if (options_.swappedSource) std::swap(x, y);
     if (outside(x, true) || outside(y, false)) return outsideWindow();
   }
@@ -201,16 +213,16 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     // The fields read, where they stand in the line as written.
     LineSpan spans[3];
     for (std::size_t i = 0; i < count; ++i) {
-      const FieldSpan f = fieldSpan(line, separator_, first + i);
-      spans[i] = {written(f.start), written(std::min(f.start + f.length, line.size()))};
+      const FieldSpan f = fieldSpan(blanked_, separator_, first + i);
+      spans[i] = {writtenAt(f.start), writtenAt(std::min(f.start + f.length, blanked_.size()))};
     }
     notePointLine({spans[0], spans[1], spans[2]});
   }
   readPointTexts();
   point.x = x;
   point.y = y;
-  point.notation = notation_ ? values[0] : std::string();
-  point.h = options_.threeD ? *numbers[heightAt] : 0.0;
+  point.notation = notation_ ? fields.text[0] : std::string();
+  point.h = options_.threeD ? *fields.number[count - 1] : 0.0;
   return kPointRead;
 }
 

@@ -3,6 +3,8 @@
 // Reads through the run's source file; knows nothing of targets or of the transformation.
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,26 @@ class CsvPointReader : public LineReaderBase {
   std::string unquotedValueText(std::size_t field) const;
   bool outside(double value, bool xAxis) const;
   void readPointTexts();
+  // The steps of read(). Where a byte of the line as read stands in the line as written.
+  std::size_t writtenAt(std::size_t at) const;
+  // The line as its fields are read, in blanked_: -1, or the code of a line refused before its
+  // fields are cut (a blank in front at the blank separator, a quote left open).
+  int cutLine(std::string& errorLine, long counter);
+  // The text in front of the point's fields and behind them, as written.
+  void takePieces(std::size_t first, std::size_t count);
+  // -1 when the line has the point's `count` fields from `first` on, quoted where the separator is
+  // the decimal mark; else the code of the line refused.
+  int refuseFields(std::size_t first, std::size_t count, char mark, std::string& errorLine, long counter);
+  // The point's fields, their numbers and a notation's height's refusal, if any.
+  struct Fields {
+    std::array<std::string, 3> text;
+    std::array<std::optional<double>, 3> number;
+    int heightReason = 0;
+  };
+  // True when every field of the point holds its value; else why_ (or the height's reason) says why.
+  bool readFields(std::size_t first, std::size_t count, char mark, Fields& fields);
+  // The number a value's field holds as a whole, its refusal kept where it holds none.
+  std::optional<double> numberOf(const std::string& field, char mark);
 
   bool notation_;
   std::string separator_;

@@ -67,6 +67,8 @@ bool endsFieldBefore(std::string_view work, std::size_t at, bool decimalComma) {
 // "612345.678 5712345.25" is two.
 bool partsAt(std::string_view work, std::size_t from, std::size_t at, bool decimalComma) {
   if (endsField(work, at, decimalComma)) return true;
+  // An ASCII byte is a blank only as the space or the tab, which end a field above.
+  if (static_cast<unsigned char>(work[at]) < 0x80) return false;
   const std::size_t blank = blankLength(work, at);
   if (blank == 0) return false;
   const std::size_t behind = at + blank;
@@ -107,10 +109,19 @@ std::optional<double> scanValue(std::string_view work, std::size_t inFront, int 
   end = i;
   // A no-break or thin space at the field's start or end is a blank there, as a space is, and so
   // is one that parts it from the text in front.
-  std::string field = blanksAsSpaces(work.substr(0, i), {});
-  for (std::size_t at = inFront, n = 0; (n = blankLengthBefore(work, at)) > 0; at -= n)
-    field.replace(at - n, n, n, ' ');
-  const FieldNumber n = readFieldNumber(field, {decimalComma ? ',' : '.', kWordDelimiters, inFront > 0, false});
+  // Nearly every field holds no wide blank, and its text in front no tab: it is read as it stands.
+  const std::string_view whole = work.substr(0, i);
+  const bool asItStands =
+      !mayHoldWideBlank(whole) && std::none_of(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(inFront),
+                                               [](char c) { return c == '\t'; });
+  std::string field;
+  if (!asItStands) {
+    field = blanksAsSpaces(whole, {});
+    for (std::size_t at = inFront, n = 0; (n = blankLengthBefore(work, at)) > 0; at -= n)
+      field.replace(at - n, n, n, ' ');
+  }
+  const FieldNumber n = readFieldNumber(asItStands ? whole : std::string_view(field),
+                                        {decimalComma ? ',' : '.', kWordDelimiters, inFront > 0, false});
   why = n.refusal;
   if (!n) return std::nullopt;
   return n.value;
@@ -141,6 +152,15 @@ std::string_view wordAtCharacter(std::string_view line, int position) {
   std::size_t to = from;
   while (to < line.size() && delimiterAt(to) == 0) to += characterBytes(line, to);
   return line.substr(from, std::min(to, line.size()) - from);
+}
+
+// True when `c`, right behind a notation's letters and digits, may glue text to it that a number
+// may start with: the quote, a sign, the comma and the point (either decimal mark), all below 64 in
+// ASCII, or a byte beyond ASCII (a minus sign U+2212).
+bool mayGlueToNotation(char c) {
+  constexpr std::uint64_t kGlue = 1ULL << '"' | 1ULL << '+' | 1ULL << ',' | 1ULL << '-' | 1ULL << '.';
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0x80 || (b < 64 && ((kGlue >> b) & 1U) != 0);
 }
 
 }  // namespace
@@ -285,60 +305,54 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   while (start < rest.size() && !isDigitChar(rest[start])) ++start;
   if (start == rest.size()) return notAPoint(errorLine, counter);
   while (start > 0 && isLetterChar(rest[start - 1])) --start;
-  std::string before = pieces ? record_.before + std::string(rest.substr(0, start)) : std::string();
+  // The text in front of the notation, kept apart until the point is read: a refused line copies
+  // the line as it stands.
+  const std::string_view inFront = rest.substr(0, start);
   rest.remove_prefix(start);
 
-  std::size_t length = 0;
   const auto widthX = static_cast<std::size_t>(std::max(0, options_.widthX));
   const std::size_t widest = widthX == 0 ? rest.size() : std::min(widthX, rest.size());
   // Digits alone or a number with its exponent (`123`, `1e2`) are no notation, however a width
   // cuts them: the line holds none, as one read by separator.
   bool shape = false;
   const std::size_t runEnd = notationRunAt(rest, 0, shape);
-  length = std::min(runEnd, widest);
+  const std::size_t length = std::min(runEnd, widest);
   if (length < 3 || !shape) return notAPoint(errorLine, counter);
   // What a number may start with, glued to the notation's end, may be its height or a part of it:
   // in 2D the notation has two readings and is refused (in 3D the height rule refuses it as no
   // height). Only a mark, a sign or a quote right behind the letters and digits glues text to them:
   // the word's kind is asked only then.
   const char mark = options_.decimalCommaSource ? ',' : '.';
-  // The quote, a sign, the comma and the point (either decimal mark) stand below 64 in ASCII.
-  constexpr std::uint64_t kGlue = 1ULL << '"' | 1ULL << '+' | 1ULL << ',' | 1ULL << '-' | 1ULL << '.';
-  const auto mayGlue = [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0x80 || (b < 64 && ((kGlue >> b) & 1U) != 0);
-  };
-  if (!options_.threeD && runEnd < rest.size() && mayGlue(rest[runEnd]) &&
+  if (!options_.threeD && runEnd < rest.size() && mayGlueToNotation(rest[runEnd]) &&
       wordKind(rest.substr(0, wordEndAt(rest, 0)), {mark, true}) == WordKind::GluedNotation) {
     return refuseLine(kTextValueAmbiguous, errorLine, counter);
   }
-  const std::string text(rest.substr(0, length));
+  const std::string_view notation = rest.substr(0, length);
   rest.remove_prefix(length);
   const std::size_t restAt = line_.size() - rest.size();  // behind the notation, in the line
 
   double height = 0.0;
-  std::string between2;
-  std::size_t end = 0;
+  std::size_t heightField = 0;  // where the height's field starts in `rest`
+  std::size_t end = 0;          // behind the height in `rest`
   LineSpan heightSpan;
   if (options_.threeD) {
     // The height's field takes the blanks in front of it, whatever the leading-blank option says.
     const HeightRules rules{HeightMode::InLines, mark, {}, options_.widthH};
     const NotationHeight h = heightBehindNotation(rest, 0, rules);
     if (h.is != NotationHeight::Is::Read) return refuseLine(h.reason, errorLine, counter);
-    const std::size_t field = beforeBlanks(rest, h.begin);
-    between2.assign(rest.substr(0, field));
+    heightField = beforeBlanks(rest, h.begin);
     height = h.value;
     end = h.end;
     heightSpan = {restAt + h.begin, restAt + h.end};
   }
   if (linesNoted_) notePointLine({{restAt - length, restAt}, heightSpan});
   if (pieces) {
-    record_.before = std::move(before);
-    record_.between2 = std::move(between2);
+    record_.before.append(inFront);
+    record_.between2.assign(rest.substr(0, heightField));
     record_.after.assign(rest.substr(end));
   }
   if (options_.pointTexts) takePointTexts();
-  point.notation = text;
+  point.notation.assign(notation);
   point.h = height;
   point.x = 0.0;
   point.y = 0.0;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "filetrans/blankruns.h"
+#include "filetrans/lexer.h"
 #include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textparts.h"
@@ -151,40 +152,62 @@ std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view 
   return ways == 1 ? found : std::nullopt;
 }
 
-// Quick test: the words nearest to the separator `sep` at `s`, on either side of
-// it, may be meant as values, as the one classifier says: blanks of every kind and the quotes
-// around a field stand between a word and the separator wherever they stand ("5" ;, ; "<NBSP>5").
-// A sign or mark alone behind the separator is one when a value stands right behind it, a sign
-// parted from its digits that the grammar then names.
-bool valuesBesideSeparator(std::string_view rest, std::size_t s, std::string_view sep, const WordRules& rules) {
-  const auto quote = [&](std::size_t at) { return rest[at] == '"'; };
-  std::size_t e = s;
-  for (std::size_t n = 0; e > 0; e -= n) {
-    n = blankLengthBefore(rest, e);
-    if (n == 0 && !quote(e - 1)) break;
-    if (n == 0) n = 1;
+// The words nearest to a separator, as the lexer cuts and classifies them: in front of it the last
+// word and the one in front of that, behind it the first word and the one behind that.
+struct WordsBeside {
+  Token inFront[2];
+  Token behind[2];
+  int inFrontCount = 0;
+  int behindCount = 0;
+};
+
+// The words beside the separator at `s` of `rest`: in front of it up to the line's start or the read
+// position, and behind it up to the next separator; at the blank or the tab a sign alone behind it
+// and its digits are parted by blanks, so the word behind the sign is taken across them. Their
+// places count from the start of `rest`.
+WordsBeside wordsBeside(std::string_view rest, std::size_t s, std::string_view sep, const LexRules& rules) {
+  WordsBeside out;
+  TextLexer front(rest.substr(0, s), rules);
+  for (Token t = front.next(); t.type != TokenType::End; t = front.next()) {
+    if (t.type != TokenType::Word) continue;
+    out.inFront[1] = out.inFront[0];
+    out.inFront[0] = t;
+    out.inFrontCount = std::min(out.inFrontCount + 1, 2);
   }
-  std::size_t b = e;
-  while (b > 0 && !quote(b - 1) && blankLengthBefore(rest, b) == 0) --b;
-  if (b == e || !meantAsValue(wordKind(rest.substr(b, e - b), rules), false)) return false;
-  // The word behind the separator, and the one behind that where it is a sign or mark alone.
-  const auto wordFrom = [&](std::size_t& at) {
-    for (std::size_t n = 0; at < rest.size(); at += n) {
-      n = blankLength(rest, at);
-      if (n == 0 && !quote(at)) break;
-      if (n == 0) n = 1;
-    }
-    const std::size_t from = at;
-    at = wordEndWhere(rest, from, [&](std::size_t k) { return quote(k) || rest.compare(k, sep.size(), sep) == 0; });
-    return rest.substr(from, at - from);
-  };
-  std::size_t at = s + sep.size();
-  const std::string_view behind = wordFrom(at);
-  if (behind.empty()) return false;
-  const WordKind kind = wordKind(behind, rules);
-  if (kind != WordKind::LoneMark) return meantAsValue(kind);
-  const std::string_view next = wordFrom(at);
-  return !next.empty() && meantAsValue(wordKind(next, rules), false);
+  const std::size_t behindAt = std::min(rest.size(), s + sep.size());
+  TextLexer back(rest.substr(behindAt), rules);
+  const bool blankSeparator = sep == " " || sep == "\t";
+  while (out.behindCount < 2) {
+    Token t = back.next();
+    if (t.type == TokenType::Separator && out.behindCount == 1 && blankSeparator) continue;
+    if (t.type != TokenType::Word) break;
+    t.from += static_cast<std::int64_t>(behindAt);
+    t.to += static_cast<std::int64_t>(behindAt);
+    out.behind[out.behindCount++] = t;
+  }
+  return out;
+}
+
+// Quick test: the words nearest to the separator may be meant as values, as the lexer classifies
+// them, the quotes around a field its word's (`"5" ;`). A sign or mark alone behind the separator is
+// one when a value stands right behind it, a sign parted from its digits that the grammar then
+// names.
+bool valuesBesideSeparator(const WordsBeside& words) {
+  if (words.inFrontCount == 0 || !meantAsValue(words.inFront[0].kind, false) || words.behindCount == 0) return false;
+  if (words.behind[0].kind != WordKind::LoneMark) return meantAsValue(words.behind[0].kind);
+  return words.behindCount == 2 && meantAsValue(words.behind[1].kind, false);
+}
+
+// True when the last word in front of the separator is digits alone behind a blank, with a name's
+// word in front of them: a name's digits ("Pkt 12"), or the number.
+bool namesDigits(const WordsBeside& words, std::string_view rest) {
+  if (words.inFrontCount < 2 || words.inFront[1].kind != WordKind::Name || !words.inFront[0].blankInFront) {
+    return false;
+  }
+  const Token& digits = words.inFront[0];
+  const std::string_view word =
+      rest.substr(static_cast<std::size_t>(digits.from), static_cast<std::size_t>(digits.to - digits.from));
+  return std::all_of(word.begin(), word.end(), isDigitChar);
 }
 
 // Why a field is no value: a sign alone in it is a sign parted from its digits ("1234.5 - 567.25").
@@ -302,9 +325,24 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::splitYAndHeight(std::s
   return window_.outside(*values.y, options_.swappedSource) ? Failure::Outside : Failure::None;
 }
 
+bool TextLineSeparatorReader::pointBehind(std::string_view rest, std::size_t s, char mark) {
+  const std::string& sep = options_.sourceSeparator;
+  const int count = options_.threeD ? 3 : 2;
+  std::size_t from = s + sep.size();
+  for (int k = 0; k < count; ++k) {
+    const std::string_view field = fieldFrom(rest, sep, from);
+    if (!readFieldNumber(asRead(field, sep, fieldAsRead_), {mark, sep, false, k + 1 == count})) return false;
+    const std::size_t next =
+        findSeparator(rest, sep, static_cast<std::size_t>(field.data() - rest.data()) + field.size());
+    if (next == std::string_view::npos) return k + 1 == count;
+    from = next + sep.size();
+  }
+  return true;
+}
+
 TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string_view rest, std::string_view work,
                                                                      std::string_view written, std::size_t s, char mark,
-                                                                     LineValues& values) {
+                                                                     bool nameInFront, LineValues& values) {
   const std::string& sep = options_.sourceSeparator;
   const bool pieces = options_.textTakeOver;
   Failure failure = Failure::None;
@@ -314,6 +352,12 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
   if (!x) {
     failure = Failure::NotANumber;
     refused(x.refusal);
+  } else if (nameInFront && pointBehind(rest, s, mark)) {
+    // Digits alone right behind a name's word are the name's where the fields behind make the
+    // point without them ("Pkt 1;612345.678;5712345.25"): the first field holds no value, and
+    // read as one it would move every value one field on.
+    failure = Failure::NotANumber;
+    refused(FieldRefusal::NotANumber);
   } else {
     values.x = x.value;
     spans_[0] = {x.begin, x.end};
@@ -414,11 +458,13 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
     refused(FieldRefusal::Empty);
     return Failure::NotANumber;
   }
-  if (!valuesBesideSeparator(rest, s, sep, {mark, false})) {
+  // The words as their numbers are read: a wide blank kept inside a field's quotes is a blank there.
+  const WordsBeside beside = wordsBeside(asRead(rest, sep, fieldAsRead_), s, sep, {sep, {mark, false}});
+  if (!valuesBesideSeparator(beside)) {
     refusedAroundSeparator(rest, s, mark);
     return Failure::NotANumber;
   }
-  const Failure failure = readValues(rest, work, written, s, mark, values);
+  const Failure failure = readValues(rest, work, written, s, mark, namesDigits(beside, rest), values);
   if (failure == Failure::None && linesNoted_) {
     const auto inLine = [&](const LineSpan& v) { return LineSpan{restAt + v.from, restAt + v.to}; };
     notePointLine({inLine(spans_[0]), inLine(spans_[1]), inLine(spans_[2])});

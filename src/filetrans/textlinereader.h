@@ -55,8 +55,12 @@ class TextLineSeparatorReader : public LineReaderBase {
   void refusedAroundSeparator(std::string_view rest, std::size_t s, char mark);
   // The values of `rest` (its copy `work` and the text as written, `written`, for the text pieces),
   // whose first separator stands at `s`, into `values`.
+  // `nameInFront`: the first field ends in a name's word and digits alone, the name's where the
+  // fields behind make a point.
   Failure readValues(std::string_view rest, std::string_view work, std::string_view written, std::size_t s, char mark,
-                     LineValues& values);
+                     bool nameInFront, LineValues& values);
+  // True when the fields behind the separator at `s` hold a whole point's values, each one number.
+  bool pointBehind(std::string_view rest, std::size_t s, char mark);
   // The value of the field behind a separator, from `from` on; `span` gets where its number stands.
   bool valueBehind(std::string_view rest, std::size_t from, char mark, std::optional<double>& value, LineSpan& span);
   // y and the height from the one field at `yField` that holds both, parted by a blank.
