@@ -94,6 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzsource::streamAnswers(stream, o, words, notation, whole, protocol,
                                   [&](PointValues& p, std::string& error) { return checked.read(p, error, 1); });
     if (!notation && whole) fuzzsource::everyNumberWordWrittenOrNamed(words, answers, o.threeD ? 3 : 2);
+    if (whole) {
+      fuzzsource::plainNumberNeverText(bytes, start,
+                                       bySeparator ? std::string_view(o.sourceSeparator) : std::string_view(),
+                                       o.decimalCommaSource, checked.ledger());
+    }
     if (bySeparator && (notation || !o.threeD)) {
       fuzzsource::everyNumberAloneNamedForItsReason(stream, words, answers, o.sourceSeparator, notation);
     }

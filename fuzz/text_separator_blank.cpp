@@ -84,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzsource::streamAnswers(rest, o, words, true, true, protocol,
                                   [&](PointValues& p, std::string& error) { return checked.read(p, error, 1); });
     if (reader == 0) fuzzsource::everyNumberAloneNamedForItsReason(rest, words, answers, o.sourceSeparator, true);
+    fuzzsource::plainNumberNeverText(bytes, start,
+                                     reader == 0 ? std::string_view(o.sourceSeparator) : std::string_view(),
+                                     o.decimalCommaSource, checked.ledger());
     return 0;
   }
   // The readers of notations with blanks take no decimal mark from the line: no separator is
