@@ -8,7 +8,8 @@
 // notations and values that stand in their line; the block readers of numbers and of notations,
 // read a few bytes or many at a time, name each refused point once at its place, write only words
 // of the source, the readers of numbers leave no number word of it unwritten and unnamed, and a
-// number alone on its line at a separator is named as standing apart, for its reason.
+// number alone on its line at a separator is named as standing apart, for its reason, and no
+// plain number standing alone is noted as text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

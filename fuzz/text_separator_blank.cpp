@@ -6,8 +6,8 @@
 // fuzz/reader_facts.h: the readers end at the source's end without a crash, a hang or a bad read;
 // the line readers read it a line a call, each call exactly the next line of the bytes, name each
 // line they refuse and write only notations and values that stand in their line; the block readers
-// of notations with blanks, of any length, name each refused point once at its place and write
-// only notations that stand in the source.
+// of notations with blanks, of any length, name each refused point once at its place, write
+// only notations that stand in the source and note no plain number standing alone as text.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
