@@ -11,7 +11,9 @@
 //   (tests/support/field_oracle.h), of a text of the source that begins and ends at a word's edge;
 // - across lines every number word of the source lies in a written point or is named (see
 //   everyNumberWordWrittenOrNamed for what "named" covers), and a number alone on its line at a
-//   separator is named for the reason the README gives it (everyNumberAloneNamedForItsReason).
+//   separator is named for the reason the README gives it (everyNumberAloneNamedForItsReason);
+// - across lines a plain number standing alone, by a rule of the fact's own, is never noted as
+//   text in the reader's word ledger (plainNumberNeverText).
 #pragma once
 
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "../tests/support/field_oracle.h"
+#include "../tests/support/ledger_check.h"
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
 #include "filetrans/runfiles.h"
@@ -551,6 +554,71 @@ inline void everyNumberAloneNamedForItsReason(std::string_view stream, const std
                named);
   failed(notation ? "a number alone on its line is named as standing apart from every notation"
                   : "a value alone on its line is named as standing apart from every point");
+}
+
+// Whether `w` is a plain number by this fact's own small rule, which asks nothing of the program's
+// classifier or number grammar: an optional sign, digits, and at most one decimal mark with digits
+// on both sides of it ("12", "-7", "612346.5"; not "12%", "#12", "1e2", "12.03.2024").
+inline bool plainNumber(std::string_view w, char decimalMark) {
+  std::size_t k = !w.empty() && (w[0] == '+' || w[0] == '-') ? 1 : 0;
+  const auto digitsFrom = [&](std::size_t& at) {
+    const std::size_t from = at;
+    while (at < w.size() && w[at] >= '0' && w[at] <= '9') ++at;
+    return at > from;
+  };
+  if (!digitsFrom(k)) return false;
+  if (k < w.size() && w[k] == decimalMark) {
+    ++k;
+    if (!digitsFrom(k)) return false;
+  }
+  return k == w.size();
+}
+
+// Across lines, a plain number (plainNumber()) that stands alone between blanks, separators and
+// line ends, with nothing but plain numbers in front of it in its field (since its line's start or
+// the separator in front: a name's digits, "Pkt 12", are the name's) and no quote left open in
+// front of it, is a value: the reader writes it in a point or names it, and never notes it passed
+// as text. `bytes` is the whole file, its text from `start` on; `separator` empty where blanks part
+// the values (by the blank or by width). Words are cut and judged by the rule above alone, so that
+// a classifier that takes a glued mark, or a cut that reads a carriage return as a letter, cannot
+// bend the fact that judges them.
+inline void plainNumberNeverText(std::string_view bytes, std::int64_t start, std::string_view separator,
+                                 bool decimalComma, const vdm::test::LedgerCheck& ledger) {
+  const char mark = decimalComma ? ',' : '.';
+  bool onlyNumbers = true;  // every word in front of here in the field is a plain number
+  bool quoteOpen = false;
+  for (auto at = static_cast<std::size_t>(start); at < bytes.size();) {
+    if (lineBreakAt(bytes, at)) {
+      onlyNumbers = true;
+      ++at;
+      continue;
+    }
+    if (!separator.empty() && bytes.substr(at, separator.size()) == separator) {
+      if (separator.find_first_not_of(" \t") != std::string_view::npos) onlyNumbers = true;
+      at += separator.size();
+      continue;
+    }
+    if (const std::size_t n = blankAt(bytes, at)) {
+      at += n;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < bytes.size() && !lineBreakAt(bytes, end) && blankAt(bytes, end) == 0 &&
+           (separator.empty() || bytes.substr(end, separator.size()) != separator)) {
+      ++end;
+    }
+    const std::string_view word = bytes.substr(at, end - at);
+    const bool plain = plainNumber(word, mark);
+    if (plain && onlyNumbers && !quoteOpen &&
+        ledger.notedAs(static_cast<std::int64_t>(at), static_cast<std::int64_t>(end), vdm::filetrans::WordFate::Text)) {
+      std::fprintf(stderr, "finding: the plain number \"%.*s\" at byte %zu stands alone and is noted as text\n",
+                   static_cast<int>(std::min<std::size_t>(word.size(), 60)), word.data(), at);
+      failed("a plain number that stands alone is written in a point or named, never passed as text");
+    }
+    onlyNumbers = onlyNumbers && plain;
+    if (std::count(word.begin(), word.end(), '"') % 2 != 0) quoteOpen = !quoteOpen;
+    at = end;
+  }
 }
 
 // The source with each byte 0x01 to 0x0F written as that many times 64 bytes of one kind, picked

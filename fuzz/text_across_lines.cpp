@@ -8,7 +8,8 @@
 // description, blanks or line ends, so that a short input makes a long source), held to the facts of
 // fuzz/reader_facts.h: the reader ends, each refused point is one protocol line at its place, every written value is
 // the one reading of a word of the source, every number word of the source lies in a written point or is named, and a
-// value alone on its line at a separator is named as standing apart from every point.
+// value alone on its line at a separator is named as standing apart from every point, and no plain number standing
+// alone is noted as text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -94,7 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<fuzzsource::StreamAnswer> answers =
       fuzzsource::streamAnswers(stream, o, words, false, whole, protocol,
                                 [&](PointValues& p, std::string& error) { return checked.read(p, error, 1); });
-  if (whole) fuzzsource::everyNumberWordWrittenOrNamed(words, answers, o.threeD ? 3 : 2);
+  if (whole) {
+    fuzzsource::everyNumberWordWrittenOrNamed(words, answers, o.threeD ? 3 : 2);
+    fuzzsource::plainNumberNeverText(bytes, start,
+                                     bySeparator ? std::string_view(o.sourceSeparator) : std::string_view(),
+                                     o.decimalCommaSource, checked.ledger());
+  }
   if (bySeparator && !o.threeD) {
     fuzzsource::everyNumberAloneNamedForItsReason(stream, words, answers, o.sourceSeparator, false);
   }

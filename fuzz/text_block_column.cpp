@@ -8,7 +8,8 @@
 // notations and values that stand in their line; the block readers of numbers and of notations,
 // read a few bytes or many at a time, name each refused point once at its place, write only words
 // of the source, the readers of numbers leave no number word of it unwritten and unnamed, and a
-// number alone on its line at a separator is named as standing apart, for its reason.
+// number alone on its line at a separator is named as standing apart, for its reason, and no
+// plain number standing alone is noted as text.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -94,6 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzsource::streamAnswers(stream, o, words, notation, whole, protocol,
                                   [&](PointValues& p, std::string& error) { return checked.read(p, error, 1); });
     if (!notation && whole) fuzzsource::everyNumberWordWrittenOrNamed(words, answers, o.threeD ? 3 : 2);
+    if (whole) {
+      fuzzsource::plainNumberNeverText(bytes, start,
+                                       bySeparator ? std::string_view(o.sourceSeparator) : std::string_view(),
+                                       o.decimalCommaSource, checked.ledger());
+    }
     if (bySeparator && (notation || !o.threeD)) {
       fuzzsource::everyNumberAloneNamedForItsReason(stream, words, answers, o.sourceSeparator, notation);
     }

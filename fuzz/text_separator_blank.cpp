@@ -6,8 +6,8 @@
 // fuzz/reader_facts.h: the readers end at the source's end without a crash, a hang or a bad read;
 // the line readers read it a line a call, each call exactly the next line of the bytes, name each
 // line they refuse and write only notations and values that stand in their line; the block readers
-// of notations with blanks, of any length, name each refused point once at its place and write
-// only notations that stand in the source.
+// of notations with blanks, of any length, name each refused point once at its place, write
+// only notations that stand in the source and note no plain number standing alone as text.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -84,6 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzsource::streamAnswers(rest, o, words, true, true, protocol,
                                   [&](PointValues& p, std::string& error) { return checked.read(p, error, 1); });
     if (reader == 0) fuzzsource::everyNumberAloneNamedForItsReason(rest, words, answers, o.sourceSeparator, true);
+    fuzzsource::plainNumberNeverText(bytes, start,
+                                     reader == 0 ? std::string_view(o.sourceSeparator) : std::string_view(),
+                                     o.decimalCommaSource, checked.ledger());
     return 0;
   }
   // The readers of notations with blanks take no decimal mark from the line: no separator is

@@ -405,16 +405,17 @@ class StagesThatRunNothing(ScratchTree):
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn("no fuzz target", result.stdout)
 
-    def fuzz_stage(self, output, status, corpus=("seed",)):
+    def fuzz_stage(self, output, status, corpus=("seed",), program=None):
         """.ci/fuzz, copied into the scratch tree, on one stand-in target `fuzz_reader` that prints
-        `output` (printf's escapes) and ends with `status`, with `corpus` as its corpus files."""
+        `output` (printf's escapes) and ends with `status`, or runs `program`, with `corpus` as its
+        corpus files."""
         self.write(".ci/fuzz", (ROOT / ".ci/fuzz").read_text(), executable=True)
         shutil.rmtree(self.tree / "build-fuzz", ignore_errors=True)
         shutil.rmtree(self.tree / "fuzz", ignore_errors=True)
         for name in corpus:
             self.write(f"fuzz/corpus/reader/{name}", "5;6\n")
-        self.write("build-fuzz/fuzz/fuzz_reader", f"#!/bin/sh\nprintf '%b\\n' '{output}'\nexit {status}\n",
-                   executable=True)
+        self.write("build-fuzz/fuzz/fuzz_reader",
+                   program or f"#!/bin/sh\nprintf '%b\\n' '{output}'\nexit {status}\n", executable=True)
         return run([self.tree / ".ci/fuzz", self.tree / "build-fuzz", "1"])
 
     def test_fuzz_stage_replays_each_corpus_and_fails_on_nothing_run(self):
@@ -427,6 +428,15 @@ class StagesThatRunNothing(ScratchTree):
                 result = self.fuzz_stage(output, status, corpus)
                 self.assertEqual(result.returncode, expected, result.stdout + result.stderr)
                 self.assertIn(said, result.stdout)
+
+    def test_fuzz_stage_hands_a_target_a_batch_of_inputs_at_a_time(self):
+        # A sanitizer that reports a finding reads the process's arguments and hangs behind some two
+        # thousand of them: the stand-in refuses that many, and runs each input it is given.
+        program = ('#!/bin/sh\n[ $# -lt 1990 ] || { echo "too many arguments: $#"; exit 3; }\n'
+                   'for f; do case $f in -*) ;; *) echo "Executed $f in 1 ms";; esac; done\n')
+        result = self.fuzz_stage("", 0, tuple(f"seed{k}" for k in range(2500)), program)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("2500 inputs replayed", result.stdout)
 
     def test_failed_fact_is_shown_from_what_it_found(self):
         # A fact prints what it found and the source before the fuzzer reports the trap and its

@@ -97,6 +97,13 @@ class LedgerCheck final : public filetrans::WordLedger {
     entries_.push_back({from, to, fate, answer_});
   }
 
+  // Whether a stretch noted with `fate` holds any byte of [from, to): a fact that knows where a word
+  // stands by a rule of its own asks what the reader made of it.
+  bool notedAs(std::int64_t from, std::int64_t to, filetrans::WordFate fate) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& e) { return e.fate == fate && e.from < to && from < e.to; });
+  }
+
   // Empty when every byte that needs a note stands in exactly one noted stretch; else the first
   // fault, in words, with the stretches noted near it.
   std::string fault() const { return fault({}); }
@@ -277,6 +284,9 @@ class LedgerChecked {
   LedgerChecked(const LedgerChecked&) = delete;
   LedgerChecked& operator=(const LedgerChecked&) = delete;
   ~LedgerChecked() { reader_.keepLedger(nullptr); }
+
+  // The notes so far (all of them once the reader has read to the source's end).
+  const LedgerCheck& ledger() const { return check_; }
 
   int read(filetrans::PointValues& point, std::string& errorLine, long counter) {
     check_.callBegins(answers_);
