@@ -168,7 +168,12 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
   if (good && notation_) {
     const FieldSpan field = fieldSpan(line, separator_, first);
     if (field.start >= line.size() || line[field.start] != '"') csvNotationTabsAsSpaces(values[0]);
-    good = values[0].size() >= kMinNotationChars;
+    // A number is never a notation (`123`, `1e2`): written as one, it would be passed on as a
+    // notation the transformation reads some other way.
+    const std::string_view text = values[0];
+    const std::size_t from = pastBlanks(text, 0), to = beforeBlanks(text, text.size());
+    good = text.size() >= kMinNotationChars &&
+           (from >= to || wordKind(text.substr(from, to - from), {mark, true}) != WordKind::Number);
     // The height by the one rule of every notation reader, with the run's decimal mark.
     if (good && options_.threeD) {
       const NotationHeight h = heightOfField(values[heightAt], {HeightMode::InLines, mark, separator_, 0});

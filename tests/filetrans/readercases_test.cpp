@@ -1179,6 +1179,13 @@ std::vector<Row> rows() {
                   true,
                   "32UMU1234567890{s}1e2\n33UUP1234567890{s}7\n",
                   {notation("32UMU1234567890", 100), notation("33UUP1234567890", 7)}});
+  // Digits alone are no notation in any reader of notations, in a CSV field too.
+  each.push_back({"a number in the notation's field of a CSV source",
+                  ReaderKind::NotationCsv,
+                  ";",
+                  false,
+                  "123\n33UUP0987654321\n1e2\n",
+                  {refused(1, {kTextNotANumber}), notation("33UUP0987654321"), refused(3, {kTextNotANumber})}});
   addAtEveryLineEnd(out, std::move(each));
   valuesAcrossLines(out);
   return out;
