@@ -1223,16 +1223,17 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
       if (code) return *code == kNoNotationHere ? apart(s) : *code;
     }
     if (!span.found) {
-      // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`).
-      const NotationSpan glued = gluedLookBack_.at(t, from, s, d);
-      const NotationSpan notation = compactNotationLeftOf(t.text(from, s), glued.start);
+      // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`): its word
+      // begins in its field, never in front of the separator that opens it (`x;32UMV1234512345"5";`).
+      const NotationSpan glued = gluedLookBack_.at(t, field, s, d);
+      const NotationSpan notation = compactNotationLeftOf(t.text(field, s), glued.start);
       if (!glued.found || !notation.found) return apart(s);
       const auto apartThenText = [&](std::int64_t to) {
         const int code = apart(to);
         if (code == kNoNotationHere) passText(to);
         return code;
       };
-      return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
+      return gluedNotationRefused(t, field + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
                                   sep, compactNotationStartsAt, position_, point, apartThenText, failed);
     }
     if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;

@@ -1179,6 +1179,21 @@ std::vector<Row> rows() {
                   true,
                   "32UMU1234567890{s}1e2\n33UUP1234567890{s}7\n",
                   {notation("32UMU1234567890", 100), notation("33UUP1234567890", 7)}});
+  // A notation with text glued to it stands in front of its own separator, also in a field behind
+  // another: named for the text glued to it, never as one without its separator.
+  for (const bool threeD : {false, true}) {
+    for (const char* front : {"", "x{s}", "Pkt 1{s}"}) {
+      for (const char* stuck : {"\"5\"", "-5"}) {
+        each.push_back({"a notation with a number glued to it in front of its separator",
+                        ReaderKind::NotationAcrossSeparator,
+                        kOtherSeparators,
+                        threeD,
+                        std::string(front) + "32UMV1234512345" + stuck +
+                            (threeD ? "{s}7\n33UUP1234567890{s}7\n" : "{s}\n33UUP1234567890{s}\n"),
+                        {refused(1, {kValueBehind}), notation("33UUP1234567890", threeD ? 7 : 0)}});
+      }
+    }
+  }
   // Digits alone are no notation in any reader of notations, in a CSV field too.
   each.push_back({"a number in the notation's field of a CSV source",
                   ReaderKind::NotationCsv,
