@@ -1,0 +1,260 @@
+// The one cut of a source into tokens.
+#include "filetrans/lexer.h"
+
+#include <algorithm>
+
+#include "filetrans/textparts.h"
+
+namespace vdm::filetrans {
+
+namespace lexing {
+
+// How much of an over-long word tells its kind.
+constexpr std::int64_t kOverlongHead = 64;
+
+// The cut, over a source that holds bytes at offsets: a text held whole or a stream. The source
+// answers has(p), at(p), blankAt(p) (a blank that is no line break), characterAt(p), text(from, to),
+// and for a stream overrun(), keep(p) and mark().
+template <class Source>
+class Core {
+ public:
+  Core(Source source, std::int64_t start, const LexRules& rules)
+      : source_(source),
+        pos_(start),
+        separator_(rules.separator),
+        words_(rules.words),
+        eightBit_(rules.eightBit ||
+                  (rules.separator.size() == 1 && static_cast<unsigned char>(rules.separator[0]) >= 0x80)),
+        blankSeparator_(rules.separator == " "),
+        tabSeparator_(rules.separator == "\t") {}
+
+  Token next();
+  std::string_view text(const Token& token) {
+    return token.overlong ? std::string_view() : source_.text(token.from, token.to);
+  }
+  std::int64_t position() const { return pos_; }
+
+ private:
+  std::size_t blankAt(std::int64_t p) {
+    const char c = source_.at(p);
+    if (isOneByteBlank(c)) return 1;
+    if (eightBit_ || (c != '\xC2' && c != '\xE2')) return 0;
+    return source_.blankAt(p);
+  }
+  std::int64_t characterAt(std::int64_t p) { return eightBit_ ? 1 : static_cast<std::int64_t>(source_.characterAt(p)); }
+  bool separatorAt(std::int64_t p) {
+    if (separator_.empty() || blankSeparator_ || tabSeparator_ || source_.at(p) != separator_[0]) return false;
+    for (std::size_t i = 1; i < separator_.size(); ++i) {
+      const auto k = p + static_cast<std::int64_t>(i);
+      if (!holds(k) || source_.at(k) != separator_[i]) return false;
+    }
+    return true;
+  }
+  // True when the byte at `p` is held; where the stream's span ends in front of it, the bytes in
+  // front of the token that begins at `from_` go, and only a word that begins at the mark and runs
+  // past the span finds it false (overlong_).
+  bool holds(std::int64_t p) {
+    if (source_.has(p)) return true;
+    if (!source_.overrun()) return false;
+    if (from_ > source_.mark()) {
+      source_.keep(from_);
+      if (source_.has(p)) return true;
+      if (!source_.overrun()) return false;
+    }
+    overrun_ = true;
+    return false;
+  }
+  Token word(bool blankInFront);
+  std::int64_t quotedEnd(std::int64_t from);
+  std::int64_t plainEnd(std::int64_t from);
+  Token overlongWord(std::int64_t to, bool blankInFront);
+
+  Source source_;
+  std::int64_t pos_;
+  std::int64_t from_ = 0;  // where the token being cut begins
+  std::string_view separator_;
+  WordRules words_;
+  bool eightBit_;
+  bool blankSeparator_;
+  bool tabSeparator_;
+  bool lineOpen_ = false;         // a byte stands behind the last line end
+  bool wordLast_ = false;         // the last token was a word
+  bool blankBeforeWord_ = false;  // a separator of blanks was given; the word behind it comes next
+  bool ended_ = false;            // the End token was given
+  bool overrun_ = false;
+};
+
+template <class Source>
+Token Core<Source>::next() {
+  if (ended_) return {TokenType::End, pos_, pos_};
+  bool blankInFront = blankBeforeWord_;
+  blankBeforeWord_ = false;
+  const std::int64_t blankFrom = pos_;
+  bool tab = false;
+  from_ = pos_;
+  // Blanks are no token: a run of them parts words, and holds the separator where it is the blank
+  // or the tab.
+  while (holds(pos_)) {
+    const std::size_t b = blankAt(pos_);
+    if (b == 0) break;
+    tab = tab || source_.at(pos_) == '\t';
+    pos_ += static_cast<std::int64_t>(b);
+    from_ = pos_;
+    lineOpen_ = true;
+  }
+  overrun_ = false;
+  blankInFront = blankInFront || pos_ > blankFrom;
+  if (!holds(pos_)) {
+    overrun_ = false;
+    // A last line without a line end ends as every other line does.
+    if (lineOpen_) {
+      lineOpen_ = false;
+      wordLast_ = false;
+      return {TokenType::LineEnd, pos_, pos_, WordKind::Text, false, blankInFront};
+    }
+    ended_ = true;
+    return {TokenType::End, pos_, pos_, WordKind::Text, false, blankInFront};
+  }
+  const char c = source_.at(pos_);
+  if (c == '\n' || c == '\r') {
+    const std::int64_t from = pos_;
+    pos_ += c == '\r' && holds(pos_ + 1) && source_.at(pos_ + 1) == '\n' ? 2 : 1;
+    overrun_ = false;
+    lineOpen_ = false;
+    wordLast_ = false;
+    return {TokenType::LineEnd, from, pos_, WordKind::Text, false, blankInFront};
+  }
+  lineOpen_ = true;
+  if (wordLast_ && pos_ > blankFrom && (blankSeparator_ || (tabSeparator_ && tab))) {
+    wordLast_ = false;
+    blankBeforeWord_ = true;
+    return {TokenType::Separator, blankFrom, pos_, WordKind::Text, false, false};
+  }
+  if (separatorAt(pos_)) {
+    const std::int64_t from = pos_;
+    pos_ += static_cast<std::int64_t>(separator_.size());
+    wordLast_ = false;
+    return {TokenType::Separator, from, pos_, WordKind::Text, false, blankInFront};
+  }
+  return word(blankInFront);
+}
+
+template <class Source>
+Token Core<Source>::word(bool blankInFront) {
+  const std::int64_t from = pos_;
+  from_ = from;
+  overrun_ = false;
+  wordLast_ = true;
+  bool quoted = false;
+  std::int64_t to = from;
+  if (source_.at(from) == '"') {
+    to = quotedEnd(from);
+    quoted = to > from;
+  }
+  if (!quoted) to = from;
+  const std::int64_t end = plainEnd(to);
+  if (overrun_) return overlongWord(end, blankInFront);
+  quoted = quoted && end == to;
+  pos_ = end;
+  // The stream may have moved its bytes while the word was cut: its text is looked at only now.
+  return {TokenType::Word, from, end, wordKind(source_.text(from, end), words_), quoted, blankInFront};
+}
+
+// Behind the quote that closes the quoted word opened at `from`: the next quote on its line that
+// no quote follows (two in a row are one of its text); `from` where none closes it.
+template <class Source>
+std::int64_t Core<Source>::quotedEnd(std::int64_t from) {
+  std::int64_t k = from + 1;
+  while (holds(k)) {
+    const char d = source_.at(k);
+    if (d == '\n' || d == '\r') break;
+    if (d == '"') {
+      if (!(holds(k + 1) && source_.at(k + 1) == '"')) return k + 1;
+      k += 2;
+      continue;
+    }
+    k += characterAt(k);
+  }
+  overrun_ = false;
+  return from;
+}
+
+// Where a word that goes on at `from` ends: at a blank of any width, a line end, the separator or
+// the source's end.
+template <class Source>
+std::int64_t Core<Source>::plainEnd(std::int64_t from) {
+  std::int64_t k = from;
+  while (holds(k)) {
+    const char d = source_.at(k);
+    if (d == '\n' || d == '\r' || blankAt(k) > 0 || separatorAt(k)) break;
+    k += characterAt(k);
+  }
+  return k;
+}
+
+// A word longer than the stream's span, held up to `to`: its kind from its first bytes, and the
+// rest passed through with the stream's mark, so that none of it is held.
+template <class Source>
+Token Core<Source>::overlongWord(std::int64_t to, bool blankInFront) {
+  const std::int64_t from = from_;
+  WordKind kind = wordKind(source_.text(from, std::min(to, from + kOverlongHead)), words_);
+  // A number cut short is no number read whole.
+  if (kind == WordKind::Number) kind = WordKind::NumberLike;
+  std::int64_t k = to;
+  for (;;) {
+    source_.keep(k);
+    from_ = k;
+    overrun_ = false;
+    k = plainEnd(k);
+    if (!overrun_) break;
+  }
+  overrun_ = false;
+  pos_ = k;
+  from_ = k;
+  return {TokenType::Word, from, k, kind, false, blankInFront, true};
+}
+
+}  // namespace lexing
+
+struct TextLexer::View {
+  std::string_view t;
+  bool has(std::int64_t p) const { return p < static_cast<std::int64_t>(t.size()); }
+  char at(std::int64_t p) const { return t[static_cast<std::size_t>(p)]; }
+  std::size_t blankAt(std::int64_t p) const { return blankLength(t, static_cast<std::size_t>(p)); }
+  std::size_t characterAt(std::int64_t p) const { return characterBytes(t, static_cast<std::size_t>(p)); }
+  std::string_view text(std::int64_t from, std::int64_t to) const {
+    return t.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+  }
+  static bool overrun() { return false; }
+  static void keep(std::int64_t) {}
+  static std::int64_t mark() { return 0; }
+};
+
+struct StreamLexer::Stream {
+  TextStream* t;
+  bool has(std::int64_t p) const { return t->has(p); }
+  char at(std::int64_t p) const { return (*t)[p]; }
+  std::size_t blankAt(std::int64_t p) const { return t->blankOrBreakAt(p); }
+  std::size_t characterAt(std::int64_t p) const { return t->characterAt(p); }
+  std::string_view text(std::int64_t from, std::int64_t to) const {
+    return from < to ? t->text(from, to) : std::string_view();
+  }
+  bool overrun() const { return t->overrun(); }
+  void keep(std::int64_t p) const { t->keep(p); }
+  std::int64_t mark() const { return t->mark(); }
+};
+
+TextLexer::TextLexer(std::string_view text, const LexRules& rules)
+    : core_(std::make_unique<lexing::Core<View>>(View{text}, 0, rules)) {}
+TextLexer::~TextLexer() = default;
+Token TextLexer::next() { return core_->next(); }
+std::string_view TextLexer::text(const Token& token) const { return core_->text(token); }
+
+StreamLexer::StreamLexer(TextStream& stream, std::int64_t start, const LexRules& rules)
+    : core_(std::make_unique<lexing::Core<Stream>>(Stream{&stream}, start, rules)) {}
+StreamLexer::~StreamLexer() = default;
+Token StreamLexer::next() { return core_->next(); }
+std::string_view StreamLexer::text(const Token& token) const { return core_->text(token); }
+std::int64_t StreamLexer::position() const { return core_->position(); }
+
+}  // namespace vdm::filetrans

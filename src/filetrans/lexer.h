@@ -1,0 +1,91 @@
+// The one cut of a source into tokens: words with their kinds, separators and line ends, read once
+// and forward. Every reader takes its words from here and decides nothing of where a word begins or
+// ends or what it is: a word's kind is wordKind()'s of the whole word, blanks of every width part
+// words, and LF, CR LF, CR and the source's end behind a last line without a line end are one and
+// the same token, so that no line end and no line's place can change what a reader makes of a word.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "filetrans/textstream.h"
+#include "filetrans/wordkinds.h"
+
+namespace vdm::filetrans {
+
+enum class TokenType : unsigned char {
+  Word,       // a word; a quoted one whole, whatever it holds
+  Separator,  // the source's separator; with the blank or the tab as separator, a run of blanks between words
+  LineEnd,    // LF, CR LF, CR, or the source's end behind a line without a line end
+  End,        // the source's end (or the end of the stream's reach for a failed read): always the last
+};
+
+struct Token {
+  TokenType type = TokenType::End;
+  // The token's bytes [from, to): offsets into the lexer's text or the stream. A quoted word holds
+  // its quotes.
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+  WordKind kind = WordKind::Text;  // a word's kind: wordKind() of the whole word
+  bool quoted = false;             // a word opened and closed by a quote on its line
+  bool blankInFront = false;       // a blank (of any width) stands right in front of the token
+  // A word of the stream longer than the stream's span: its bytes are not held, its kind is that
+  // of its first bytes, a number among them counting as a word that only looks like one.
+  bool overlong = false;
+};
+
+struct LexRules {
+  // The separator's bytes: ";", ",", "|", "¦" or "§" in UTF-8, the byte 0xA6 or 0xA7 of code
+  // page 1252, the blank " " or the tab "\t"; empty: blanks and line ends alone part words.
+  std::string_view separator;
+  WordRules words;
+  // The source is in code page 1252: every byte is a character, 0xA0 the only wide blank. A
+  // separator of one byte beyond ASCII makes a source 8-bit as well.
+  bool eightBit = false;
+};
+
+namespace lexing {
+template <class Source>
+class Core;
+}
+
+// The tokens of a text held whole: a line, or bytes a stream holds. Offsets count from its start.
+class TextLexer {
+ public:
+  TextLexer(std::string_view text, const LexRules& rules);
+  ~TextLexer();
+  TextLexer(const TextLexer&) = delete;
+  TextLexer& operator=(const TextLexer&) = delete;
+  Token next();
+  std::string_view text(const Token& token) const;
+
+ private:
+  struct View;
+  std::unique_ptr<lexing::Core<View>> core_;
+};
+
+// The tokens of a stream, from `start` on, forward only. A token's bytes stay held until the next
+// call of next(): the lexer drops the bytes in front of a token where the stream's span would
+// otherwise end inside it, never the token's own. A reader that must keep earlier bytes within its
+// reach moves the stream's mark itself. A word is whole however long it is, up to the stream's
+// span: a longer one is one over-long word.
+class StreamLexer {
+ public:
+  StreamLexer(TextStream& stream, std::int64_t start, const LexRules& rules);
+  ~StreamLexer();
+  StreamLexer(const StreamLexer&) = delete;
+  StreamLexer& operator=(const StreamLexer&) = delete;
+  Token next();
+  // The bytes of the last token next() gave, and of earlier ones the stream still holds; empty for
+  // an over-long word.
+  std::string_view text(const Token& token) const;
+  // Where the next token is looked for.
+  std::int64_t position() const;
+
+ private:
+  struct Stream;
+  std::unique_ptr<lexing::Core<Stream>> core_;
+};
+
+}  // namespace vdm::filetrans

@@ -1,0 +1,196 @@
+// The one cut of a source into tokens: the same tokens whatever the line end, blanks of every width,
+// quoted words whole, every separator, a word's kind of the whole word, and a stream's words whole
+// across its reads.
+#include "filetrans/lexer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reader_fixture.h"
+
+namespace vdm::filetrans {
+namespace {
+
+char kindLetter(WordKind kind) {
+  switch (kind) {
+    case WordKind::Number:
+      return 'N';
+    case WordKind::Notation:
+      return 'O';
+    case WordKind::GluedNotation:
+      return 'G';
+    case WordKind::NumberLike:
+      return 'L';
+    case WordKind::LoneMark:
+      return 'M';
+    case WordKind::Name:
+      return 'A';
+    case WordKind::Text:
+      return 'T';
+  }
+  return '?';
+}
+
+// The tokens as one line: a word as its text, "/" and its kind (and "q" when quoted, "_" in front
+// of it when a blank stands there), a separator "S", a line end "E", the end "$".
+template <class Lexer>
+std::string tokens(Lexer& lexer) {
+  std::string out;
+  for (int guard = 0; guard < 1000; ++guard) {
+    const Token t = lexer.next();
+    if (!out.empty()) out += ' ';
+    switch (t.type) {
+      case TokenType::Word:
+        out += (t.blankInFront ? "_" : "") + std::string(t.overlong ? "<long>" : lexer.text(t)) + "/" +
+               kindLetter(t.kind) + (t.quoted ? "q" : "");
+        break;
+      case TokenType::Separator:
+        out += 'S';
+        break;
+      case TokenType::LineEnd:
+        out += 'E';
+        break;
+      case TokenType::End:
+        return out + '$';
+    }
+  }
+  return out + " (no end)";
+}
+
+LexRules at(std::string_view separator, char decimalMark = '.', bool notations = false) {
+  LexRules rules;
+  rules.separator = separator;
+  rules.words = {decimalMark, notations};
+  return rules;
+}
+
+std::string tokens(std::string_view text, const LexRules& rules) {
+  TextLexer lexer(text, rules);
+  return tokens(lexer);
+}
+
+TEST(Lexer, CutsAndClassifiesEveryWordWhole) {
+  struct Row {
+    const char* what;
+    std::string text;
+    LexRules rules;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"a mark glued to digits makes a word only like a number", "12%;#12;(12);612346.5;-;P1", at(";"),
+       "12%/L S #12/L S (12)/L S 612346.5/N S -/M S P1/A E $"},
+      {"the decimal comma", "612346,5|5712346,5", at("|", ','), "612346,5/N S 5712346,5/N E $"},
+      {"a quoted word holds blanks, separators and doubled quotes",
+       "\"P 1\";\"612345.678\";\"Stra\xC3\x9F"
+       "e 7; Ecke\";\"say \"\"hi\"\" 7\"",
+       at(";"),
+       "\"P 1\"/Aq S \"612345.678\"/Nq S \"Stra\xC3\x9F"
+       "e 7; Ecke\"/Aq S \"say \"\"hi\"\" 7\"/Aq E $"},
+      {"a quote not closed on its line is a character of its word", "\"P 1;2\nx\"", at(";"),
+       "\"P/T _1/N S 2/N E x\"/A E $"},
+      {"a quote inside a word opens none", "P\"1 2\"", at(";"), "P\"1/L _2\"/L E $"},
+      {"a notation and one glued to a height", "32UMV1234512345;32UMV1234512345-7.5", at(";", '.', true),
+       "32UMV1234512345/O S 32UMV1234512345-7.5/G E $"},
+      {"each separator its own token", "1;;2", at(";"), "1/N S S 2/N E $"},
+      {"without a separator blanks alone part words", "1;2 3,4", at(""), "1;2/L _3,4/L E $"},
+      {"the comma", "1,2", at(","), "1/N S 2/N E $"},
+      {"the broken bar in UTF-8",
+       "1\xC2\xA6\xC3\xA9\xC2\xA6"
+       "2",
+       at("\xC2\xA6"), "1/N S \xC3\xA9/A S 2/N E $"},
+      {"the section sign in UTF-8",
+       "1\xC2\xA7"
+       "2",
+       at("\xC2\xA7"), "1/N S 2/N E $"},
+      {"the broken bar of code page 1252 behind a letter beyond ASCII",
+       "P\xE4\xA6"
+       "2\xA6"
+       "3",
+       at("\xA6"), "P\xE4/A S 2/N S 3/N E $"},
+      {"the section sign of code page 1252",
+       "1\xA7"
+       "2",
+       at("\xA7"), "1/N S 2/N E $"},
+      {"the blank as separator: a run of blanks between words is one separator, none at a line's ends",
+       "  1 \t 2  \n3\t4 ", at(" "), "_1/N S _2/N E 3/N S _4/N E $"},
+      {"the tab as separator: a run that holds a tab", "1 2\t 3 \n", at("\t"), "1/N _2/N S _3/N E $"},
+      {"empty lines are lines", "1\n\n  \n", at(";"), "1/N E E E $"},
+      {"nothing", "", at(";"), "$"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(tokens(row.text, row.rules), row.expected);
+  }
+}
+
+// LF, CR LF, CR and the source's end without a line end are the same token: the words, their kinds
+// and every token's place in the stream stay the same.
+TEST(Lexer, EveryLineEndIsTheSameToken) {
+  const std::string lines[] = {"612346.5;5712346.5", "  Pkt 12;12%", "\"P 1\";-;7"};
+  std::string expected;
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    for (const bool last : {true, false}) {
+      std::string text;
+      for (const std::string& line : lines) text += line + end;
+      if (!last) text.resize(text.size() - std::string(end).size());
+      SCOPED_TRACE(testing::PrintToString(text));
+      const std::string got = tokens(text, at(";"));
+      if (expected.empty()) expected = got;
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(got, "612346.5/N S 5712346.5/N E _Pkt/A _12/N S 12%/L E \"P 1\"/Aq S -/M S 7/N E $");
+    }
+  }
+}
+
+// A blank of any width parts words as the space does, in front of a word, between words and at a
+// line's end, and holds the blank separator; between digits it cuts as well (digit groups are the
+// reader's to join).
+TEST(Lexer, BlanksOfEveryWidthPartWords) {
+  struct Blank {
+    std::string bytes;
+    bool eightBit;
+  };
+  const Blank blanks[] = {
+      {" ", false},  {"\t", false}, {"\xC2\xA0", false}, {"\xE2\x80\x89", false}, {"\xE2\x80\xAF", false},
+      {"\xA0", true}};
+  for (const Blank& b : blanks) {
+    SCOPED_TRACE(testing::PrintToString(b.bytes));
+    const std::string text = b.bytes + "Pkt" + b.bytes + "12" + b.bytes + b.bytes + "612346.5" + b.bytes + "\n";
+    LexRules rules = at(";");
+    rules.eightBit = b.eightBit;
+    EXPECT_EQ(tokens(text, rules), "_Pkt/A _12/N _612346.5/N E $");
+    rules.separator = " ";
+    EXPECT_EQ(tokens(text, rules), "_Pkt/A S _12/N S _612346.5/N E $");
+  }
+}
+
+class StreamLexerTest : public ReaderTest {
+ protected:
+  std::string streamTokens(const std::string& content, std::size_t readBytes, std::int64_t span,
+                           const LexRules& rules) {
+    SourceFile source;
+    openSource(source, "stream.txt", content);
+    TextStream stream(source.file(), 0, readBytes, span);
+    StreamLexer lexer(stream, 0, rules);
+    return tokens(lexer);
+  }
+};
+
+// A word is whole across the stream's reads however small they are; one longer than the span is
+// one over-long word, and the words behind it are cut as ever.
+TEST_F(StreamLexerTest, WordsAreWholeAcrossReads) {
+  const std::string text = "612346.5;\"P 1\";5712346.5\r\n  12%  ;-7\r";
+  const std::string expected = tokens(text, at(";"));
+  for (const std::size_t readBytes : {1, 2, 3, 7, 64}) {
+    SCOPED_TRACE(readBytes);
+    EXPECT_EQ(streamTokens(text, readBytes, 16, at(";")), expected);
+  }
+  const std::string digits(100, '7');
+  EXPECT_EQ(streamTokens("1;" + digits + " P1\n" + digits + "x;2", 5, 32, at(";")),
+            "1/N S <long>/L _P1/A E <long>/L S 2/N E $");
+  EXPECT_EQ(streamTokens(digits + "\n", 5, 101, at(";")), digits + "/N E $");
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
