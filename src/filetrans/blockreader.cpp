@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "filetrans/lexer.h"
 #include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
 #include "helpers/fieldseparator.h"
@@ -117,27 +118,26 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
   return {};
 }
 
-NotationSpan GluedNotationLookBack::at(TextStream& t, std::int64_t from, std::int64_t s, char decimalMark) {
-  const std::string_view text = t.text(from, s);
-  // The blanks and quotes in front of `s` are passed as gluedNotationLeftOf() passes them.
-  const std::size_t end = beforeBlanksAndQuotes(text, text.size());
-  const auto edgeAt = [&](std::size_t k) { return isLineBreakByte(text[k - 1]) || blankLengthBefore(text, k) > 0; };
-  const std::int64_t e = from + static_cast<std::int64_t>(end);
-  std::size_t start = end;
-  if (from_ >= 0 && from >= from_ && end_ >= from && end_ <= e) {
-    // The word looked back through before goes on up to here where no blank or line break ends it.
-    const auto known = static_cast<std::size_t>(end_ - from);
-    while (start > known && !edgeAt(start)) --start;
-    if (start == known) start = static_cast<std::size_t>(std::max(start_, from) - from);
-  } else {
-    while (start > 0 && !edgeAt(start)) --start;
+NotationSpan gluedNotationInField(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
+                                  char decimalMark) {
+  const std::string_view text = t.text(field, s);
+  // Nothing a number may start with, glued to a notation, stands in most fields: no cut there.
+  const bool mayGlue = std::any_of(text.begin(), text.end(), [&](char c) {
+    return c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || c == decimalMark ||
+           static_cast<unsigned char>(c) >= 0x80;
+  });
+  if (!mayGlue) return {false, text.size(), text.size()};
+  TextLexer lexer(text, {separator, {decimalMark, true}});
+  Token last;
+  for (Token k = lexer.next(); k.type != TokenType::End; k = lexer.next()) {
+    if (k.type == TokenType::Word) last = k;
   }
-  from_ = from;
-  start_ = from + static_cast<std::int64_t>(start);
-  end_ = e;
-  if (start < end && text[start] == '"') ++start;
-  if (start >= end || !(isAlnumChar(text[start]) || text[start] == '"')) return {false, end, end};
-  return gluedNotationLeftOf(text, text.size(), decimalMark);
+  if (last.type != TokenType::Word || last.kind != WordKind::GluedNotation) return {false, text.size(), text.size()};
+  // The glued text begins behind the word's letters and digits, a quote in front of them aside.
+  auto glue = static_cast<std::size_t>(last.from);
+  if (text[glue] == '"') ++glue;
+  while (glue < text.size() && isAlnumChar(text[glue])) ++glue;
+  return {true, glue, static_cast<std::size_t>(last.to)};
 }
 
 NotationHeight heightBehindSeparatorInStream(TextStream& t, std::int64_t behind, std::string_view separator,
@@ -1225,7 +1225,7 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
     if (!span.found) {
       // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`): its word
       // begins in its field, never in front of the separator that opens it (`x;32UMV1234512345"5";`).
-      const NotationSpan glued = gluedLookBack_.at(t, field, s, d);
+      const NotationSpan glued = gluedNotationInField(t, field, s, sep, d);
       const NotationSpan notation = compactNotationLeftOf(t.text(field, s), glued.start);
       if (!glued.found || !notation.found) return apart(s);
       const auto apartThenText = [&](std::int64_t to) {

@@ -231,19 +231,13 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
   return kSkipped;
 }
 
-// gluedNotationLeftOf() of [from, s) of the stream for a walk that asks it of one separator after
-// another: where the word in front of `s` begins is remembered from the separator in front, so that
-// a long run of separators (or of text with no blank) is looked back through once, not once a
-// separator. Only a word that begins with a letter, a digit or a quote may hold a glued notation:
-// another is none without a look at its kind.
-class GluedNotationLookBack {
- public:
-  NotationSpan at(TextStream& t, std::int64_t from, std::int64_t s, char decimalMark);
-
- private:
-  // The word [start_, end_) of the stream, looked back from end_ no further than from_.
-  std::int64_t from_ = -1, start_ = -1, end_ = -1;
-};
+// The last word of a field [field, s) of the stream, cut by the one lexer (words end at blanks,
+// line ends and `separator`), where it is a notation with what a number may start with glued to
+// its end (`32UMV1234512345-7.5`, `NW12"5"`: WordKind::GluedNotation): [start, end) of the glued
+// text, the notation's letters and digits ending at `start`, offsets from `field`; false where the
+// field's last word is none. Each field is cut once: a walk asks it of fields that do not overlap.
+NotationSpan gluedNotationInField(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
+                                  char decimalMark);
 
 // The offset behind the word at `from` in the stream, however long it is: the one word cut
 // (wordEndAt), ended by `separator` as well where it is not empty. Up to the stream's reach.
@@ -613,7 +607,6 @@ class StreamPointReader : public PointReader {
   bool callStartsBetweenWords_ = true;
   // What the walk of walkNotationSeparators() found ahead, for the calls behind it.
   StopAhead stopAhead_;
-  GluedNotationLookBack gluedLookBack_;
   const RunTexts& texts_;
   ErrorSink& errors_;
 
