@@ -76,43 +76,60 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
   }
   // Whether the word in front on the line, blanks alone behind it, is a name.
   bool behindName = false;
-  for (std::int64_t w = lo; w < to && t.has(w);) {
-    if (const std::size_t n = t.blankOrBreakAt(w)) {
-      behindName = behindName && !isLineBreakByte(t[w]);
-      w += static_cast<std::int64_t>(n);
-      continue;
-    }
-    if (!separator.empty() && t[w] == separator[0] && t.look(w, separator.size()) == separator) {
-      behindName = false;
-      w += static_cast<std::int64_t>(separator.size());
-      continue;
-    }
-    // The words in front of `to` are held: the walk looked at them. Only a word that runs on to
-    // the end of that is looked at further, where it may go on behind it.
-    const std::int64_t heldTo = std::min(to, w + static_cast<std::int64_t>(t.held(w).size()));
-    std::int64_t end = w + static_cast<std::int64_t>(wordEndAt(t.text(w, heldTo), 0, separator));
-    if (end >= heldTo && !(within && heldTo == to)) end = wordEndInStream(t, w, separator);
-    end = std::max(end, w + 1);
+  // What the word [w, end) is: a number or a notation ends the walk; a name's digits are kept.
+  const auto wordAt = [&](std::int64_t w, std::int64_t end, WordKind kind) -> std::optional<WordSpan> {
     const bool name = behindName;
     behindName = false;
-    if (!(inWord && w == from) && !(within && end > to) && t.has(end - 1)) {
-      const std::string_view word = t.text(w, end);
-      if (names != nullptr) {
-        if (name && std::all_of(word.begin(), word.end(), isDigitChar)) {
-          names->keep(names->reader, w, end);
-          w = end;
+    if ((inWord && w == from) || (within && end > to) || !t.has(end - 1)) return std::nullopt;
+    const std::string_view word = t.text(w, end);
+    if (names != nullptr) {
+      if (name && std::all_of(word.begin(), word.end(), isDigitChar)) {
+        names->keep(names->reader, w, end);
+        return std::nullopt;
+      }
+      behindName = kind == WordKind::Name;
+    }
+    if (numberWordAt(word, 0, decimalMark, separator)) return WordSpan{w, end};
+    // Only a word with a digit may be a notation: a name in front of one ("Pt") is asked no more.
+    if (notations && std::any_of(word.begin(), word.end(), isDigitChar)) {
+      const WordKind as = wordKind(word, {decimalMark, true});
+      if (as == WordKind::Notation || as == WordKind::GluedNotation) return WordSpan{w, end, true};
+    }
+    return std::nullopt;
+  };
+  // The words come from the one lexer, a piece of held text at a time: the words in front of `to`
+  // are held (the walk looked at them), and only one that runs on to the end of a piece is looked
+  // at further in the stream, where it may go on behind it. With the blank or the tab as separator
+  // a run of blanks parts words and nothing else.
+  const LexRules rules{lineBreakSeparates(separator) ? std::string_view() : separator, {decimalMark, false}};
+  for (std::int64_t w = lo; w < to && t.has(w);) {
+    const std::int64_t heldTo = std::min(to, w + static_cast<std::int64_t>(t.held(w).size()));
+    const std::int64_t base = w;
+    std::int64_t goesOn = -1;
+    {
+      TextLexer lexer(t.text(base, heldTo), rules);
+      for (Token k = lexer.next(); k.type != TokenType::End; k = lexer.next()) {
+        if (k.type != TokenType::Word) {
+          // A separator, or a line end that is one (not the piece's end), parts a name from digits.
+          if (k.to > k.from) behindName = false;
           continue;
         }
-        behindName = (isLetterChar(word[0]) || static_cast<unsigned char>(word[0]) >= 0x80) &&
-                     wordKind(word, {decimalMark, false}) == WordKind::Name;
-      }
-      if (numberWordAt(word, 0, decimalMark, separator)) return {w, end};
-      // Only a word with a digit may be a notation: a name in front of one ("Pt") is asked no more.
-      if (notations && std::any_of(word.begin(), word.end(), isDigitChar)) {
-        const WordKind kind = wordKind(word, {decimalMark, true});
-        if (kind == WordKind::Notation || kind == WordKind::GluedNotation) return {w, end, true};
+        const std::int64_t end = base + k.to;
+        if (end >= heldTo && !(within && heldTo == to)) {
+          goesOn = base + k.from;
+          break;
+        }
+        if (const std::optional<WordSpan> n = wordAt(base + k.from, end, k.kind)) return *n;
       }
     }
+    if (goesOn < 0) {
+      w = heldTo;
+      continue;
+    }
+    // The stream looks further only now, with no piece of its text in hand.
+    const std::int64_t end = std::max(wordEndInStream(t, goesOn, separator), goesOn + 1);
+    const WordKind kind = t.has(end - 1) ? wordKind(t.text(goesOn, end), {decimalMark, false}) : WordKind::Text;
+    if (const std::optional<WordSpan> n = wordAt(goesOn, end, kind)) return *n;
     w = end;
   }
   return {};

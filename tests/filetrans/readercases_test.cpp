@@ -1194,6 +1194,16 @@ std::vector<Row> rows() {
       }
     }
   }
+  // A quoted name with a blank and digits inside is one word, a name: it passes, whole.
+  for (const bool threeD : {false, true}) {
+    each.push_back({"a quoted name with a blank and digits in front of a notation",
+                    ReaderKind::NotationAcrossSeparator,
+                    kOtherSeparators,
+                    threeD,
+                    threeD ? "\"P 1\"{s}32UMU1334567890{s}5\n\"P \"\"3\"\"\"{s}33UUP1234567890{s}7\n"
+                           : "\"P 1\"{s}32UMU1334567890{s}\n\"P \"\"3\"\"\"{s}33UUP1234567890{s}\n",
+                    {notation("32UMU1334567890", threeD ? 5 : 0), notation("33UUP1234567890", threeD ? 7 : 0)}});
+  }
   // Digits alone are no notation in any reader of notations, in a CSV field too.
   each.push_back({"a number in the notation's field of a CSV source",
                   ReaderKind::NotationCsv,
