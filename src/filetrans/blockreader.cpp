@@ -61,19 +61,13 @@ bool insideWordAt(TextStream& t, std::int64_t at, bool semicolonEnds) {
   return blankLengthBefore(t.text(back, at), static_cast<std::size_t>(at - back)) == 0;
 }
 
-WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                          std::string_view separator, bool within, bool notations, const NameDigits* names) {
-  inWord = inWord && from >= t.mark();
-  const std::int64_t lo = std::max(from, t.mark());
-  if (lo >= to || !t.has(lo)) return {};
-  // Most text passed over holds no byte that a number may start with: nothing there to look at
-  // word by word.
-  const std::string_view held = t.text(lo, std::min(to, lo + static_cast<std::int64_t>(t.held(lo).size())));
-  if (static_cast<std::int64_t>(held.size()) == to - lo) {
-    std::size_t k = 0;
-    while (k < held.size() && !mayStartNumberByte(held[k])) ++k;
-    if (k == held.size()) return {};
-  }
+namespace {
+
+// numberPassedOver() of [lo, to), word by word: out of line, as most text passed over needs no
+// look at its words.
+[[gnu::noinline]] WordSpan wordsPassedOver(TextStream& t, std::int64_t from, std::int64_t lo, std::int64_t to,
+                                           bool inWord, char decimalMark, std::string_view separator, bool within,
+                                           bool notations, const NameDigits* names) {
   // Whether the word in front on the line, blanks alone behind it, is a name.
   bool behindName = false;
   // What the word [w, end) is: a number or a notation ends the walk; a name's digits are kept.
@@ -133,6 +127,24 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
     w = end;
   }
   return {};
+}
+
+}  // namespace
+
+WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
+                          std::string_view separator, bool within, bool notations, const NameDigits* names) {
+  inWord = inWord && from >= t.mark();
+  const std::int64_t lo = std::max(from, t.mark());
+  if (lo >= to || !t.has(lo)) return {};
+  // Most text passed over holds no byte that a number may start with: nothing there to look at
+  // word by word.
+  const std::string_view held = t.text(lo, std::min(to, lo + static_cast<std::int64_t>(t.held(lo).size())));
+  if (static_cast<std::int64_t>(held.size()) == to - lo) {
+    std::size_t k = 0;
+    while (k < held.size() && !mayStartNumberByte(held[k])) ++k;
+    if (k == held.size()) return {};
+  }
+  return wordsPassedOver(t, from, lo, to, inWord, decimalMark, separator, within, notations, names);
 }
 
 NotationSpan gluedNotationInField(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
@@ -1275,16 +1287,28 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
   return walkNotationSeparators(t, sep, position_, found, passed, &stopAhead_);
 }
 
-std::int64_t BlockReader::alnumRunEnd(std::int64_t digit, bool& letter) {
+template <class BeforeRead>
+std::int64_t BlockReader::alnumRunEnd(std::int64_t digit, bool& letter, BeforeRead beforeRead) {
   TextStream& t = stream_;
   if (digit >= alnumRun_.from && digit < alnumRun_.end) {
     letter = alnumRun_.lastLetter > digit;
+    if (!letter && !t.has(alnumRun_.end - 1)) beforeRead();
     t.has(alnumRun_.end);
     return alnumRun_.end;
   }
-  std::int64_t end = digit + 1, lastLetter = -1;
-  for (; t.has(end) && isAlnumChar(t[end]); ++end) {
-    if (isLetterChar(t[end])) lastLetter = end;
+  // The bytes held first, without a read; the stream reads on only for a run that goes on past them.
+  const std::string_view held = t.held(digit);
+  std::int64_t lastLetter = -1;
+  std::size_t k = 1;
+  for (; k < held.size() && isAlnumChar(held[k]); ++k) {
+    if (isLetterChar(held[k])) lastLetter = digit + static_cast<std::int64_t>(k);
+  }
+  std::int64_t end = digit + static_cast<std::int64_t>(k);
+  if (k == held.size()) {
+    if (lastLetter < 0) beforeRead();
+    for (; t.has(end) && isAlnumChar(t[end]); ++end) {
+      if (isLetterChar(t[end])) lastLetter = end;
+    }
   }
   letter = lastLetter >= 0;
   // A run cut short by the stream's reach is none to go on from.
@@ -1331,7 +1355,14 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   // behind a name are looked at with it.
   t.keep(run);
   bool letter = false;
-  const std::int64_t runEnd = alnumRunEnd(digit, letter);
+  // Whether digits alone there are a name's (`Pkt 12`), asked while the stream holds the text in
+  // front of them, before a read that may drop it.
+  bool nameAsked = false, nameInFrontOfRun = false;
+  const auto askName = [&] {
+    nameAsked = true;
+    nameInFrontOfRun = run > start && start >= t.first() && nameInFront(t.text(start, run), startsInWord_, d);
+  };
+  const std::int64_t runEnd = alnumRunEnd(digit, letter, askName);
   std::int64_t notationFrom = digit;
   while (notationFrom > run && isLetterChar(t[notationFrom - 1])) {
     letter = true;
@@ -1352,9 +1383,8 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   if (!letter) {
     // Digits alone right behind a name's word on their line are the name's (`Pkt 12`).
-    // The text in front is looked at while the stream still holds it, before any further read.
-    if (run > start && start >= t.first() && nameInFront(t.text(start, run), startsInWord_, d) &&
-        wordEndInStream(t, run, wordCut_) == runEnd) {
+    if (!nameAsked) askName();
+    if (nameInFrontOfRun && wordEndInStream(t, run, wordCut_) == runEnd) {
       keepWord(run, runEnd);
       position_ = runEnd;
       return kSkipped;

@@ -648,8 +648,11 @@ class BlockReader : public StreamPointReader {
   int notationByWidth(PointValues& point, std::string& errorLine);
   // The end of the run of letters and digits that goes on behind `digit` (within the stream's
   // reach); `letter` gets whether a letter stands in it behind `digit`. Looked through once for
-  // every call that begins in the same run (alnumRun_).
-  std::int64_t alnumRunEnd(std::int64_t digit, bool& letter);
+  // every call that begins in the same run (alnumRun_). A run of digits alone that goes on past the
+  // bytes the stream holds asks `beforeRead()` before the stream reads on: a read may drop the text
+  // in front of the run.
+  template <class BeforeRead>
+  std::int64_t alnumRunEnd(std::int64_t digit, bool& letter, BeforeRead beforeRead);
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   using StreamPointReader::pointFailed;
   int pointFailed(std::string& errorLine, FieldRefusal why);

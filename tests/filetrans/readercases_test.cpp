@@ -1204,6 +1204,17 @@ std::vector<Row> rows() {
                            : "\"P 1\"{s}32UMU1334567890{s}\n\"P \"\"3\"\"\"{s}33UUP1234567890{s}\n",
                     {notation("32UMU1334567890", threeD ? 5 : 0), notation("33UUP1234567890", threeD ? 7 : 0)}});
   }
+  // By width a name's digits are the name's on the first line too, wherever a read of the source
+  // ends: here inside the digits, where the stream reads on behind the text in front of them.
+  for (const bool threeD : {false, true}) {
+    each.push_back({"a name with digits in front of a notation on the first line, by width",
+                    ReaderKind::NotationAcrossWidth,
+                    ";",
+                    threeD,
+                    threeD ? "Pkt 123 32UMU1334567890 5\nPkt 13 33UUP1234567890 7\n"
+                           : "Pkt 123 32UMU1334567890\nPkt 13 33UUP1234567890\n",
+                    {notation("32UMU1334567890", threeD ? 5 : 0), notation("33UUP1234567890", threeD ? 7 : 0)}});
+  }
   // Digits alone are no notation in any reader of notations, in a CSV field too.
   each.push_back({"a number in the notation's field of a CSV source",
                   ReaderKind::NotationCsv,
