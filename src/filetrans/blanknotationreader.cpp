@@ -602,9 +602,10 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
       // What a number may start with glued to a sheet's end (`3546 NW12-7.5`).
       // The field's last word, its sheet in front of it in the text of the separator.
       const NotationSpan glued = gluedNotationInField(t, field, s, sep, d);
+      if (!glued.found) return apart(s);
       const NotationSpan notation =
           notationLeftOf(text, glued.start + static_cast<std::size_t>(field - from), true, sep);
-      if (!glued.found || !notation.found) return apart(s);
+      if (!notation.found) return apart(s);
       pointFrom_ = from + static_cast<std::int64_t>(notation.start);
       return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
                                   sep, notationOfEitherKindAt, position_, point, apart, failed);

@@ -147,8 +147,19 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
   return wordsPassedOver(t, from, lo, to, inWord, decimalMark, separator, within, notations, names);
 }
 
+std::int64_t gluedCompactNotationAt(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
+                                    char decimalMark) {
+  const NotationSpan glued = gluedNotationInField(t, field, s, separator, decimalMark);
+  if (!glued.found) return -1;
+  const NotationSpan notation = compactNotationLeftOf(t.text(field, s), glued.start);
+  return notation.found ? field + static_cast<std::int64_t>(notation.start) : -1;
+}
+
 NotationSpan gluedNotationInField(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
                                   char decimalMark) {
+  // At the source's end the field behind the last separator may hold nothing but the blanks the
+  // end passes over.
+  if (field >= s) return {false, 0, 0};
   const std::string_view text = t.text(field, s);
   // Nothing a number may start with, glued to a notation, stands in most fields: no cut there.
   const bool mayGlue = std::any_of(text.begin(), text.end(), [&](char c) {
@@ -1254,16 +1265,15 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
     if (!span.found) {
       // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`): its word
       // begins in its field, never in front of the separator that opens it (`x;32UMV1234512345"5";`).
-      const NotationSpan glued = gluedNotationInField(t, field, s, sep, d);
-      const NotationSpan notation = compactNotationLeftOf(t.text(field, s), glued.start);
-      if (!glued.found || !notation.found) return apart(s);
+      const std::int64_t start = gluedCompactNotationAt(t, field, s, sep, d);
+      if (start < 0) return apart(s);
       const auto apartThenText = [&](std::int64_t to) {
         const int code = apart(to);
         if (code == kNoNotationHere) passText(to);
         return code;
       };
-      return gluedNotationRefused(t, field + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
-                                  sep, compactNotationStartsAt, position_, point, apartThenText, failed);
+      return gluedNotationRefused(t, start, s, behind, withHeight, options_, sep, compactNotationStartsAt, position_,
+                                  point, apartThenText, failed);
     }
     if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
     passText(from + static_cast<std::int64_t>(span.start));

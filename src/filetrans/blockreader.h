@@ -238,6 +238,11 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
 // field's last word is none. Each field is cut once: a walk asks it of fields that do not overlap.
 NotationSpan gluedNotationInField(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
                                   char decimalMark);
+// Where the notation of letters and digits begins whose word, with text glued to it, ends the field
+// (gluedNotationInField()); -1 where none does. Out of line: asked only where no plain notation
+// stands in front of a separator.
+[[gnu::noinline]] std::int64_t gluedCompactNotationAt(TextStream& t, std::int64_t field, std::int64_t s,
+                                                      std::string_view separator, char decimalMark);
 
 // The offset behind the word at `from` in the stream, however long it is: the one word cut
 // (wordEndAt), ended by `separator` as well where it is not empty. Up to the stream's reach.
