@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "filetrans/textparts.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
 
@@ -65,6 +66,11 @@ class Core {
     return false;
   }
   Token word(bool blankInFront);
+  static Token marked(Token t, int blanks, bool tab) {
+    t.blanks = static_cast<std::uint8_t>(blanks);
+    t.tabInFront = tab;
+    return t;
+  }
   std::int64_t quotedEnd(std::int64_t from);
   std::int64_t plainEnd(std::int64_t from);
   Token overlongWord(std::int64_t to, bool blankInFront);
@@ -80,6 +86,8 @@ class Core {
   bool lineOpen_ = false;         // a byte stands behind the last line end
   bool wordLast_ = false;         // the last token was a word
   bool blankBeforeWord_ = false;  // a separator of blanks was given; the word behind it comes next
+  bool tabBeforeWord_ = false;    // ... and a tab stood in it
+  int blanksBeforeWord_ = 0;      // ... of so many blanks
   bool ended_ = false;            // the End token was given
   bool overrun_ = false;
 };
@@ -90,7 +98,10 @@ Token Core<Source>::next() {
   bool blankInFront = blankBeforeWord_;
   blankBeforeWord_ = false;
   const std::int64_t blankFrom = pos_;
-  bool tab = false;
+  bool tab = tabBeforeWord_;
+  int blanks = blanksBeforeWord_;
+  tabBeforeWord_ = false;
+  blanksBeforeWord_ = 0;
   from_ = pos_;
   // Blanks are no token: a run of them parts words, and holds the separator where it is the blank
   // or the tab.
@@ -98,6 +109,7 @@ Token Core<Source>::next() {
     const std::size_t b = blankAt(pos_);
     if (b == 0) break;
     tab = tab || source_.at(pos_) == '\t';
+    blanks = std::min(blanks + 1, 255);
     pos_ += static_cast<std::int64_t>(b);
     from_ = pos_;
     lineOpen_ = true;
@@ -110,10 +122,10 @@ Token Core<Source>::next() {
     if (lineOpen_) {
       lineOpen_ = false;
       wordLast_ = false;
-      return {TokenType::LineEnd, pos_, pos_, WordKind::Text, false, blankInFront};
+      return marked({TokenType::LineEnd, pos_, pos_, WordKind::Text, false, blankInFront}, blanks, tab);
     }
     ended_ = true;
-    return {TokenType::End, pos_, pos_, WordKind::Text, false, blankInFront};
+    return marked({TokenType::End, pos_, pos_, WordKind::Text, false, blankInFront}, blanks, tab);
   }
   const char c = source_.at(pos_);
   if (c == '\n' || c == '\r') {
@@ -122,21 +134,23 @@ Token Core<Source>::next() {
     overrun_ = false;
     lineOpen_ = false;
     wordLast_ = false;
-    return {TokenType::LineEnd, from, pos_, WordKind::Text, false, blankInFront};
+    return marked({TokenType::LineEnd, from, pos_, WordKind::Text, false, blankInFront}, blanks, tab);
   }
   lineOpen_ = true;
   if (wordLast_ && pos_ > blankFrom && (blankSeparator_ || (tabSeparator_ && tab))) {
     wordLast_ = false;
     blankBeforeWord_ = true;
-    return {TokenType::Separator, blankFrom, pos_, WordKind::Text, false, false};
+    tabBeforeWord_ = tab;
+    blanksBeforeWord_ = blanks;
+    return marked({TokenType::Separator, blankFrom, pos_}, blanks, tab);
   }
   if (separatorAt(pos_)) {
     const std::int64_t from = pos_;
     pos_ += static_cast<std::int64_t>(separator_.size());
     wordLast_ = false;
-    return {TokenType::Separator, from, pos_, WordKind::Text, false, blankInFront};
+    return marked({TokenType::Separator, from, pos_, WordKind::Text, false, blankInFront}, blanks, tab);
   }
-  return word(blankInFront);
+  return marked(word(blankInFront), blanks, tab);
 }
 
 template <class Source>
@@ -157,7 +171,13 @@ Token Core<Source>::word(bool blankInFront) {
   quoted = quoted && end == to;
   pos_ = end;
   // The stream may have moved its bytes while the word was cut: its text is looked at only now.
-  return {TokenType::Word, from, end, wordKind(source_.text(from, end), words_), quoted, blankInFront};
+  const std::string_view text = source_.text(from, end);
+  Token t{TokenType::Word, from, end, WordKind::Number, quoted, blankInFront};
+  // A word the number rule reads plainly is a number, whatever else it may look like: its value is
+  // kept, so that no reader reads it again.
+  t.hasValue = readPlainNumber(text, words_.decimalMark, t.value);
+  if (!t.hasValue) t.kind = wordKind(text, words_);
+  return t;
 }
 
 // Behind the quote that closes the quoted word opened at `from`: the next quote on its line that
