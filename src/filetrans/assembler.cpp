@@ -189,10 +189,40 @@ void Assembler::joinLikeWords() {
   }
 }
 
+// A line of numbers alone, no digit groups among them that may go on with the one in front: each
+// word is a value, and the table need not be asked of each. True where the line was such.
+bool Assembler::groupPlainLine() {
+  for (const AssemblyItem& w : line_) {
+    if (w.is == AssemblyItem::Is::Word &&
+        (w.kind != WordKind::Number || (!lineEndParts_ && w.group && w.groupingBlank)))
+      return false;
+  }
+  const std::size_t size = line_.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const AssemblyItem& w = line_[i];
+    if (w.is == AssemblyItem::Is::Separator) {
+      onSeparator();
+    } else if (w.is == AssemblyItem::Is::LineEnd) {
+      onLineEnd();
+    } else {
+      const bool sepBehind = i + 1 < size && line_[i + 1].is == AssemblyItem::Is::Separator;
+      onValue(
+          {w.from, w.to, w.value, w.refusal, -1, -1, lineNumber_, w.groupLead, w.group, w.groupingBlank, sepBehind});
+    }
+  }
+  return true;
+}
+
 void Assembler::groupLine() {
+  const bool endsLine = line_.back().is == AssemblyItem::Is::LineEnd;
+  if (groupPlainLine()) {
+    if (endsLine) ++lineNumber_;
+    line_.clear();
+    release();
+    return;
+  }
   roles(role_, place_);
   const auto size = static_cast<long>(line_.size());
-  const bool endsLine = line_.back().is == AssemblyItem::Is::LineEnd;
   const auto slotOf = [&](long i, const AssemblyItem& w, FieldRefusal why) {
     Slot s{w.from, w.to, w.value, why, -1, -1, lineNumber_, w.groupLead, w.group, w.groupingBlank, false};
     // A separator behind it on its line, in front of the next value there.
@@ -328,19 +358,19 @@ void Assembler::onValue(Slot v) {
       // Two values in x's field, no separator between: x reads two ways and takes the one in front.
       v.from = last.from;
       v.why = FieldRefusal::Ambiguous;
-      open_ = Point{};
+      open_.reset();
     } else if (!sepSince_ && !lineEndParts_) {
       // A value that no separator pairs with the one behind it stands apart from every point.
       apart(open_.values.front(), kTextValueApart);
-      open_ = Point{};
+      open_.reset();
     }
   }
   open_.values.push_back(v);
   open_.lastIsGroup = false;
   sepSince_ = false;
   if (static_cast<int>(open_.values.size()) == n_) {
-    doneP_ = std::move(open_);
-    open_ = Point{};
+    std::swap(doneP_, open_);
+    open_.reset();
     done_ = true;
     doneSep_ = false;
     doneLine_ = v.line;
@@ -366,27 +396,20 @@ void Assembler::onLineEnd() {
 
 void Assembler::finish(Point& p) {
   Assembled& a = hold();
-  a.words.clear();
   FieldRefusal why = FieldRefusal::None;
   for (std::size_t k = 0; k < p.values.size(); ++k) {
     const Slot& s = p.values[k];
     if (why == FieldRefusal::None) why = s.why;
     if (k < 3) a.values[k] = s.value;
-    a.words.emplace_back(s.from, s.to);
+    addWord(a, s.from, s.to);
   }
-  for (const auto& t : p.taken) a.words.emplace_back(t);
+  for (const auto& t : p.taken) addWord(a, t.first, t.second);
   if (why == FieldRefusal::None && p.ambiguous) why = FieldRefusal::Ambiguous;
   if (why == FieldRefusal::None && static_cast<int>(p.values.size()) < n_) why = FieldRefusal::Empty;
   a.is = why == FieldRefusal::None ? Assembled::Is::Point : Assembled::Is::Refused;
   a.why = why;
   a.text = 0;
-  a.to = 0;
-  a.from = std::numeric_limits<std::int64_t>::max();
-  for (const auto& w : a.words) {
-    a.to = std::max(a.to, w.second);
-    a.from = std::min(a.from, w.first);
-  }
-  p = Point{};
+  p.reset();
 }
 
 void Assembler::apart(const Slot& v, int text) {
@@ -394,9 +417,7 @@ void Assembler::apart(const Slot& v, int text) {
   a.is = Assembled::Is::Refused;
   a.why = FieldRefusal::None;
   a.text = text;
-  a.from = v.from;
-  a.to = v.to;
-  a.words.assign(1, {v.from, v.to});
+  addWord(a, v.from, v.to);
 }
 
 void Assembler::refusedAlone(const AssemblyItem& w, const WordCell& cell) {
@@ -406,9 +427,7 @@ void Assembler::refusedAlone(const AssemblyItem& w, const WordCell& cell) {
   const bool range = w.refusal == FieldRefusal::Range;
   a.why = range ? FieldRefusal::Range : cell.why;
   a.text = cell.alone && !range ? kTextValueAloneMayShift : 0;
-  a.from = w.from;
-  a.to = w.to;
-  a.words.assign(1, {w.from, w.to});
+  addWord(a, w.from, w.to);
 }
 
 void Assembler::end() {
@@ -424,7 +443,7 @@ void Assembler::end() {
   if (!open_.values.empty()) {
     if (!lineEndParts_ && open_.values.size() == 1 && open_.values.front().why == FieldRefusal::None) {
       apart(open_.values.front(), kTextValueApart);
-      open_ = Point{};
+      open_.reset();
     } else {
       finish(open_);
     }
@@ -436,6 +455,7 @@ void Assembler::release() {
   if (taken_ == answers_.size()) {
     answers_.clear();
     taken_ = 0;
+    if (held_.empty()) words_.clear();
   }
   if (held_.empty()) return;
   // Nothing is answered in front of a word that still waits for its point.
@@ -443,9 +463,12 @@ void Assembler::release() {
   if (!open_.values.empty()) gate = std::min(gate, open_.values.front().from);
   if (done_) gate = std::min(gate, doneP_.values.front().from);
   if (pendingSign_ >= 0) gate = std::min(gate, pendingSign_);
-  std::stable_sort(held_.begin(), held_.end(), [](const Assembled& a, const Assembled& b) { return a.from < b.from; });
+  // Mostly one answer, or a few in their order already.
+  for (std::size_t k = 1; k < held_.size(); ++k) {
+    for (std::size_t j = k; j > 0 && held_[j].from < held_[j - 1].from; --j) std::swap(held_[j], held_[j - 1]);
+  }
   std::size_t k = 0;
-  while (k < held_.size() && held_[k].from < gate) answers_.push_back(std::move(held_[k++]));
+  while (k < held_.size() && held_[k].from < gate) answers_.push_back(held_[k++]);
   held_.erase(held_.begin(), held_.begin() + static_cast<long>(k));
 }
 

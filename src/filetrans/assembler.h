@@ -6,7 +6,9 @@
 // never leaves one to the next point nor gives it one.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "filetrans/wordkinds.h"
@@ -108,7 +110,8 @@ struct Assembled {
   int text = 0;           // a reason of its own (kText...): a value apart, a word that may shift values
   std::int64_t from = 0;  // its first word
   std::int64_t to = 0;    // behind its last word
-  std::vector<std::pair<std::int64_t, std::int64_t>> words;
+  // Its words, [from, to) each: Assembler::words() of them.
+  std::size_t wordsAt = 0, wordCount = 0;
 };
 
 // A stretch of the source passed as text, or kept with a name.
@@ -129,7 +132,9 @@ class Assembler {
   void end();
   // Answers whose first words stand in front of every word still open, in the order they begin.
   bool ready() const { return taken_ < answers_.size(); }
-  Assembled& next() { return answers_[taken_++]; }
+  const Assembled& next() { return answers_[taken_++]; }
+  // The words of an answer next() gave, each [first, second).
+  const std::pair<std::int64_t, std::int64_t>* words(const Assembled& a) const { return words_.data() + a.wordsAt; }
   // Words passed as text or kept since the last call; the caller clears it.
   std::vector<PassedWord>& passed() { return passed_; }
   // True when no word waits for its point: the open point, a sign or a finished point whose
@@ -153,6 +158,13 @@ class Assembler {
     std::vector<std::pair<std::int64_t, std::int64_t>> taken;  // what else it took: digit groups, strays
     bool ambiguous = false;
     bool lastIsGroup = false;  // the last word it took is a digit group that may go on
+    // Empty again, its room kept.
+    void reset() {
+      values.clear();
+      taken.clear();
+      ambiguous = false;
+      lastIsGroup = false;
+    }
   };
 
   void groupLine();
@@ -165,7 +177,18 @@ class Assembler {
   void apart(const Slot& v, int text);
   void refusedAlone(const AssemblyItem& w, const WordCell& cell);
   void release();
-  Assembled& hold() { return held_.emplace_back(); }
+  Assembled& hold() {
+    Assembled& a = held_.emplace_back();
+    a.wordsAt = words_.size();
+    return a;
+  }
+  void addWord(Assembled& a, std::int64_t from, std::int64_t to) {
+    words_.emplace_back(from, to);
+    ++a.wordCount;
+    a.from = a.wordCount == 1 ? from : std::min(a.from, from);
+    a.to = a.wordCount == 1 ? to : std::max(a.to, to);
+  }
+  bool groupPlainLine();
 
   int n_;
   bool lineEndParts_;
@@ -188,6 +211,7 @@ class Assembler {
   std::int64_t pendingSign_ = -1, pendingSignTo_ = -1;
   std::vector<Assembled> held_;  // answers whose place among the others is not yet known
   std::vector<Assembled> answers_;
+  std::vector<std::pair<std::int64_t, std::int64_t>> words_;  // the words of the answers held or not yet taken
   std::size_t taken_ = 0;
   std::vector<PassedWord> passed_;
 };

@@ -209,8 +209,8 @@ int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*c
   // Whether a word stands in front of the call's start on its line, while the stream holds it.
   wordsInFrontOnLine_ = false;
   callStartsBetweenWords_ = true;
-  for (std::int64_t at = position_ - 1; at >= stream_.first() && stream_.has(at) && !isLineBreakByte(stream_[at]);
-       --at) {
+  for (std::int64_t at = position_ - 1;
+       looksBack_ && at >= stream_.first() && stream_.has(at) && !isLineBreakByte(stream_[at]); --at) {
     if (!isOneByteBlank(stream_[at])) {
       wordsInFrontOnLine_ = true;
       callStartsBetweenWords_ = at + 1 < position_;
@@ -320,6 +320,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       separator_(separatorOrDefault(options.sourceSeparator)),
       lineBreakParts_(lineBreakSeparates(separator_)) {
   asksWordStart_ = kind == Kind::NotationByWidth;
+  looksBack_ = kind != Kind::NumbersBySeparator;
   if (kind == Kind::NotationByWidth) wordCut_ = ";";
   if (kind == Kind::NumbersBySeparator) quoteOpensBehind_ = separator_;
   parting_ = separator_ + std::string(kBlankBytes);
@@ -614,7 +615,9 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   // all the same.
   position_ = std::max(position_ + 1, a.to);
   const bool read = a.is == Assembled::Is::Point;
-  for (const auto& w : a.words) noteWords(w.first, w.second, read ? WordFate::InPoint : WordFate::Refused);
+  const auto* words = assembler_->words(a);
+  for (std::size_t k = 0; k < a.wordCount; ++k)
+    noteWords(words[k].first, words[k].second, read ? WordFate::InPoint : WordFate::Refused);
   if (!read) {
     return a.text != 0 ? pointFailed(errorLine, separatorNamed(texts_[a.text], separator_))
                        : pointFailed(errorLine, a.why);

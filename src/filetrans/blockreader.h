@@ -610,6 +610,8 @@ class StreamPointReader : public PointReader {
   // readPoint() asks (`asksWordStart_`).
   bool startsInWord_ = false;
   bool asksWordStart_ = true;
+  // Whether words stand in front of the call's start on its line is asked (wordsInFrontOnLine_).
+  bool looksBack_ = true;
   // Where the call began.
   std::int64_t callStart_ = 0;
   // A word stands in front of where the call began, on its line; right in front of it.

@@ -27,7 +27,11 @@ class Core {
         eightBit_(rules.eightBit ||
                   (rules.separator.size() == 1 && static_cast<unsigned char>(rules.separator[0]) >= 0x80)),
         blankSeparator_(rules.separator == " "),
-        tabSeparator_(rules.separator == "\t") {}
+        tabSeparator_(rules.separator == "\t") {
+    for (const char c : {' ', '\t', '\n', '\r'}) stops_[static_cast<unsigned char>(c)] = true;
+    for (int b = 0x80; b < 0x100; ++b) stops_[b] = true;
+    if (!separator_.empty()) stops_[static_cast<unsigned char>(separator_[0])] = true;
+  }
 
   Token next();
   std::string_view text(const Token& token) {
@@ -90,6 +94,9 @@ class Core {
   int blanksBeforeWord_ = 0;      // ... of so many blanks
   bool ended_ = false;            // the End token was given
   bool overrun_ = false;
+  // The bytes a word's cut must look at: blanks, line breaks, the separator's first byte, and every
+  // byte beyond ASCII.
+  bool stops_[256] = {};
 };
 
 template <class Source>
@@ -205,6 +212,12 @@ template <class Source>
 std::int64_t Core<Source>::plainEnd(std::int64_t from) {
   std::int64_t k = from;
   while (holds(k)) {
+    // The bytes held that can neither end a word nor begin a wide character go by at once.
+    const std::string_view held = source_.held(k);
+    std::size_t n = 0;
+    while (n < held.size() && !stops_[static_cast<unsigned char>(held[n])]) ++n;
+    k += static_cast<std::int64_t>(n);
+    if (n == held.size()) continue;
     const char d = source_.at(k);
     if (d == '\n' || d == '\r' || blankAt(k) > 0 || separatorAt(k)) break;
     k += characterAt(k);
@@ -242,6 +255,7 @@ struct TextLexer::View {
   char at(std::int64_t p) const { return t[static_cast<std::size_t>(p)]; }
   std::size_t blankAt(std::int64_t p) const { return blankLength(t, static_cast<std::size_t>(p)); }
   std::size_t characterAt(std::int64_t p) const { return characterBytes(t, static_cast<std::size_t>(p)); }
+  std::string_view held(std::int64_t p) const { return t.substr(static_cast<std::size_t>(p)); }
   std::string_view text(std::int64_t from, std::int64_t to) const {
     return t.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
   }
@@ -256,6 +270,7 @@ struct StreamLexer::Stream {
   char at(std::int64_t p) const { return (*t)[p]; }
   std::size_t blankAt(std::int64_t p) const { return t->blankOrBreakAt(p); }
   std::size_t characterAt(std::int64_t p) const { return t->characterAt(p); }
+  std::string_view held(std::int64_t p) const { return t->held(p); }
   std::string_view text(std::int64_t from, std::int64_t to) const {
     return from < to ? t->text(from, to) : std::string_view();
   }
