@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "filetrans/fileoptions.h"
+#include "filetrans/textparts.h"
 
 namespace vdm::filetrans {
 
@@ -24,6 +25,42 @@ FieldRefusal damage(const AssemblyItem& w, FieldRefusal otherwise) {
 bool valueKind(WordKind kind) { return kind == WordKind::Number || kind == WordKind::NumberLike; }
 
 }  // namespace
+
+// What the assembler takes of a word of the lexer: its kind and value, and the shape of its digits
+// where they may be a name's or go on as digit groups.
+AssemblyItem assemblyItem(const Token& t, std::string_view text, char decimalMark) {
+  AssemblyItem item;
+  item.kind = t.kind;
+  item.from = t.from;
+  item.to = t.to;
+  if (t.type != TokenType::Word) {
+    item.is = t.type == TokenType::Separator ? AssemblyItem::Is::Separator : AssemblyItem::Is::LineEnd;
+    return item;
+  }
+  if (t.overlong) {
+    // Longer than the stream holds: of a number's shape it is beyond a double.
+    if (t.kind == WordKind::NumberLike) item.refusal = FieldRefusal::Range;
+  } else if (t.hasValue) {
+    item.value = t.value;
+  } else if (t.kind == WordKind::Number || t.kind == WordKind::NumberLike) {
+    // Quoted, beyond a double, or no number: the whole grammar reads it and says why not.
+    const FieldNumber n = readFieldNumber(text, {decimalMark, {}, false, false});
+    item.value = n.value;
+    item.refusal = n ? FieldRefusal::None : n.refusal;
+  }
+  std::size_t digits = 0;
+  while (digits < text.size() && isDigitChar(text[digits])) ++digits;
+  item.digitsOnly = digits > 0 && digits == text.size();
+  // With the decimal comma a point groups digits as well ("000.000").
+  item.group = digits == 3 &&
+               (digits == text.size() || text[digits] == decimalMark || (decimalMark == ',' && text[digits] == '.'));
+  const std::size_t sign = !text.empty() && isSign(text[0]) ? 1 : 0;
+  std::size_t lead = sign;
+  while (lead < text.size() && isDigitChar(text[lead])) ++lead;
+  item.groupLead = lead == text.size() && lead - sign >= 1 && lead - sign <= 3;
+  item.groupingBlank = t.blanks == 1 && !t.tabInFront;
+  return item;
+}
 
 Assembler::Assembler(int values, bool lineEndParts, std::int64_t reach)
     : n_(values), lineEndParts_(lineEndParts), reach_(reach) {}
@@ -57,26 +94,7 @@ void Assembler::roles(std::vector<WordRole>& role, std::vector<WordPlace>& place
   const auto size = static_cast<long>(line_.size());
   role.assign(line_.size(), WordRole::Text);
   place.assign(line_.size(), WordPlace::Alone);
-  // Digit groups that go on with the number in front of them, one blank between ("12 345.678",
-  // "1 000 000"): they may be one number or two, so the words go as one value read two ways. With
-  // the blank as separator the groups behind a point's last value are the point's to judge.
-  groupsTo_.assign(line_.size(), -1);
-  joinWhy_.assign(line_.size(), FieldRefusal::None);
-  if (!lineEndParts_) {
-    for (long i = size - 1; i >= 0; --i) {
-      const AssemblyItem& w = line_[static_cast<std::size_t>(i)];
-      if (!isWord(w) || w.kind != WordKind::Number || !w.group || !w.groupingBlank) continue;
-      const long front = wordRightInFront(line_, i, false);
-      if (front < 0) continue;
-      const AssemblyItem& f = line_[static_cast<std::size_t>(front)];
-      if (f.kind != WordKind::Number || !(f.groupLead || f.group)) continue;
-      groupsTo_[static_cast<std::size_t>(front)] =
-          groupsTo_[static_cast<std::size_t>(i)] >= 0 ? groupsTo_[static_cast<std::size_t>(i)] : i;
-      groupsTo_[static_cast<std::size_t>(i)] = -2;  // a group behind the number in front
-      joinWhy_[static_cast<std::size_t>(front)] = FieldRefusal::Ambiguous;
-    }
-    joinLikeWords();
-  }
+  joinGroups();
   long numbers = 0, nameDigits = 0, like = 0;
   bool text = false;
   for (long i = 0; i < size; ++i) {
@@ -149,6 +167,30 @@ void Assembler::roles(std::vector<WordRole>& role, std::vector<WordPlace>& place
       p = values % n_ == 2 ? WordPlace::BetweenYH : WordPlace::BetweenXY;
     }
     if (r == WordRole::Number || r == WordRole::Damaged) ++values;
+  }
+}
+
+// Digit groups that go on with the number in front of them, one blank between ("12 345.678",
+// "1 000 000"): they may be one number or two, so the words go as one value read two ways. With
+// the blank as separator the groups behind a point's last value are the point's to judge.
+void Assembler::joinGroups() {
+  const auto size = static_cast<long>(line_.size());
+  groupsTo_.assign(line_.size(), -1);
+  joinWhy_.assign(line_.size(), FieldRefusal::None);
+  if (!lineEndParts_) {
+    for (long i = size - 1; i >= 0; --i) {
+      const AssemblyItem& w = line_[static_cast<std::size_t>(i)];
+      if (!isWord(w) || w.kind != WordKind::Number || !w.group || !w.groupingBlank) continue;
+      const long front = wordRightInFront(line_, i, false);
+      if (front < 0) continue;
+      const AssemblyItem& f = line_[static_cast<std::size_t>(front)];
+      if (f.kind != WordKind::Number || !(f.groupLead || f.group)) continue;
+      groupsTo_[static_cast<std::size_t>(front)] =
+          groupsTo_[static_cast<std::size_t>(i)] >= 0 ? groupsTo_[static_cast<std::size_t>(i)] : i;
+      groupsTo_[static_cast<std::size_t>(i)] = -2;  // a group behind the number in front
+      joinWhy_[static_cast<std::size_t>(front)] = FieldRefusal::Ambiguous;
+    }
+    joinLikeWords();
   }
 }
 
@@ -281,6 +323,7 @@ void Assembler::groupLine() {
         break;
       }
       case WordOutcome::RefusedAlone:
+        wordOnLaterLine();
         // In the place of a value the open point lacks, with no value behind it on its line, it is
         // that value, damaged: the point is refused with it, so that no value moves to another.
         if (!open_.values.empty() && (sepSince_ || lineEndParts_) && !valueBehindOnLine(i)) {
@@ -294,6 +337,7 @@ void Assembler::groupLine() {
         // A lone mark that ends its line waits for the value behind it on the next one where the
         // open point lacks one: then it is that value's sign, parted from its digits.
         const bool lastOnLine = i + 1 == size || line_[static_cast<std::size_t>(i + 1)].is == AssemblyItem::Is::LineEnd;
+        wordOnLaterLine();
         if (w.kind == WordKind::LoneMark && lastOnLine && !open_.values.empty() && pendingSign_ < 0) {
           pendingSign_ = w.from;
           pendingSignTo_ = w.to;
@@ -356,16 +400,18 @@ void Assembler::onValue(Slot v) {
       return;
     } else if (!sepSince_ && !lineEndParts_ && v.line == last.line) {
       // Two values in x's field, no separator between: x reads two ways and takes the one in front.
-      v.from = last.from;
+      for (const Slot& o : open_.values) carried_.emplace_back(o.from, o.to);
+      carried_.insert(carried_.end(), open_.taken.begin(), open_.taken.end());
       v.why = FieldRefusal::Ambiguous;
       open_.reset();
     } else if (!sepSince_ && !lineEndParts_) {
       // A value that no separator pairs with the one behind it stands apart from every point.
-      apart(open_.values.front(), kTextValueApart);
-      open_.reset();
+      standApart();
     }
   }
   open_.values.push_back(v);
+  open_.taken.insert(open_.taken.end(), carried_.begin(), carried_.end());
+  carried_.clear();
   open_.lastIsGroup = false;
   sepSince_ = false;
   if (static_cast<int>(open_.values.size()) == n_) {
@@ -374,6 +420,19 @@ void Assembler::onValue(Slot v) {
     done_ = true;
     doneSep_ = false;
     doneLine_ = v.line;
+  }
+}
+
+// A word that is no value: a sign waiting for its digits on the next line has none, and at a
+// separator other than the blank a lone x with no separator behind it on its line, the word on a
+// later line, is paired by none.
+void Assembler::wordOnLaterLine() {
+  if (pendingSign_ >= 0) {
+    passed_.push_back({pendingSign_, pendingSignTo_, false});
+    pendingSign_ = -1;
+  }
+  if (!lineEndParts_ && open_.values.size() == 1 && !sepSince_ && open_.values.back().line != lineNumber_) {
+    standApart();
   }
 }
 
@@ -412,12 +471,21 @@ void Assembler::finish(Point& p) {
   p.reset();
 }
 
-void Assembler::apart(const Slot& v, int text) {
+// The open point's lone x, which no separator pairs with another value: it stands apart from
+// every point, with all it took; one refused for its own reason (a sign, a range) says that reason.
+void Assembler::standApart() {
+  // Values in one field that no separator pairs with another stand apart all the same.
+  if (const FieldRefusal why = open_.values.front().why; why != FieldRefusal::None && why != FieldRefusal::Ambiguous) {
+    finish(open_);
+    return;
+  }
   Assembled& a = hold();
   a.is = Assembled::Is::Refused;
   a.why = FieldRefusal::None;
-  a.text = text;
-  addWord(a, v.from, v.to);
+  a.text = kTextValueApart;
+  for (const Slot& v : open_.values) addWord(a, v.from, v.to);
+  for (const auto& t : open_.taken) addWord(a, t.first, t.second);
+  open_.reset();
 }
 
 void Assembler::refusedAlone(const AssemblyItem& w, const WordCell& cell) {
@@ -442,8 +510,7 @@ void Assembler::end() {
   }
   if (!open_.values.empty()) {
     if (!lineEndParts_ && open_.values.size() == 1 && open_.values.front().why == FieldRefusal::None) {
-      apart(open_.values.front(), kTextValueApart);
-      open_.reset();
+      standApart();
     } else {
       finish(open_);
     }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "filetrans/lexer.h"
 #include "filetrans/wordkinds.h"
 #include "platform/system/numberfield.h"
 
@@ -100,6 +101,10 @@ struct AssemblyItem {
   bool groupingBlank = false;  // one blank, no tab, stands right in front of it
 };
 
+// The item of a token of the lexer, `text` its bytes: its kind and value, and the shape of its
+// digits where they may be a name's or go on as digit groups.
+AssemblyItem assemblyItem(const Token& t, std::string_view text, char decimalMark);
+
 // What the assembler makes of the words: a point read, or refused with why; with the words it
 // holds, each noted with the answer's fate.
 struct Assembled {
@@ -168,13 +173,15 @@ class Assembler {
   };
 
   void groupLine();
+  void joinGroups();
   void joinLikeWords();
   void roles(std::vector<WordRole>& role, std::vector<WordPlace>& place);
   void onValue(Slot v);
+  void wordOnLaterLine();
   void onSeparator();
   void onLineEnd();
   void finish(Point& p);
-  void apart(const Slot& v, int text);
+  void standApart();
   void refusedAlone(const AssemblyItem& w, const WordCell& cell);
   void release();
   Assembled& hold() {
@@ -214,6 +221,8 @@ class Assembler {
   std::vector<std::pair<std::int64_t, std::int64_t>> words_;  // the words of the answers held or not yet taken
   std::size_t taken_ = 0;
   std::vector<PassedWord> passed_;
+  // The words of an x that a value in its field took with it, on their way into its point.
+  std::vector<std::pair<std::int64_t, std::int64_t>> carried_;
 };
 
 }  // namespace vdm::filetrans

@@ -543,43 +543,6 @@ BlockReader::DamagedWord BlockReader::damagedWord(const LineOfWord& line) const 
   return line.values == 1 && !line.text && !line.inFront ? DamagedWord::AloneOnLine : DamagedWord::Alone;
 }
 
-// What the assembler takes of a word of the lexer: its kind and value, and the shape of its digits
-// where they may be a name's or go on as digit groups.
-AssemblyItem BlockReader::itemOf(const Token& t, char decimalMark) {
-  AssemblyItem item;
-  item.kind = t.kind;
-  item.from = t.from;
-  item.to = t.to;
-  if (t.type != TokenType::Word) {
-    item.is = t.type == TokenType::Separator ? AssemblyItem::Is::Separator : AssemblyItem::Is::LineEnd;
-    return item;
-  }
-  const std::string_view text = lexer_->text(t);
-  if (t.overlong) {
-    // Longer than the stream holds: of a number's shape it is beyond a double.
-    if (t.kind == WordKind::NumberLike) item.refusal = FieldRefusal::Range;
-  } else if (t.hasValue) {
-    item.value = t.value;
-  } else if (t.kind == WordKind::Number || t.kind == WordKind::NumberLike) {
-    // Quoted, beyond a double, or no number: the whole grammar reads it and says why not.
-    const FieldNumber n = readFieldNumber(text, {decimalMark, {}, false, false});
-    item.value = n.value;
-    item.refusal = n ? FieldRefusal::None : n.refusal;
-  }
-  std::size_t digits = 0;
-  while (digits < text.size() && isDigitChar(text[digits])) ++digits;
-  item.digitsOnly = digits > 0 && digits == text.size();
-  // With the decimal comma a point groups digits as well ("000.000").
-  item.group = digits == 3 &&
-               (digits == text.size() || text[digits] == decimalMark || (decimalMark == ',' && text[digits] == '.'));
-  const std::size_t sign = !text.empty() && isSign(text[0]) ? 1 : 0;
-  std::size_t lead = sign;
-  while (lead < text.size() && isDigitChar(text[lead])) ++lead;
-  item.groupLead = lead == text.size() && lead - sign >= 1 && lead - sign <= 3;
-  item.groupingBlank = t.blanks == 1 && !t.tabInFront;
-  return item;
-}
-
 int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) {
   const char d = options_.decimalCommaSource ? ',' : '.';
   if (!lexer_) {
@@ -600,7 +563,7 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
       assembler_->end();
       lexerEnded_ = true;
     } else {
-      assembler_->add(itemOf(t, d));
+      assembler_->add(assemblyItem(t, lexer_->text(t), d));
     }
     notePassed();
     // A long way without a point ends the call behind a line break, so that a run shows its

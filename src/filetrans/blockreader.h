@@ -734,7 +734,6 @@ class BlockReader : public StreamPointReader {
   std::string parting_;    // the separator with the blank and the tab: no grouping marks here
   std::string joining_;    // the separator's characters that are no blank
   // The values by separator: the one lexer's tokens, grouped into points by the one assembler.
-  AssemblyItem itemOf(const Token& t, char decimalMark);
   std::unique_ptr<StreamLexer> lexer_;
   std::unique_ptr<Assembler> assembler_;
   bool lexerEnded_ = false;
