@@ -460,28 +460,30 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     return false;
   }
   std::size_t tail = span.end;
-  std::string between;
+  // What stands between the notation and its height: [span.end, betweenEnd).
+  std::size_t betweenEnd = span.end;
   if (options_.threeD) {
     const NotationHeight h = heightBehindNotation(text, tail, heightRules(options_, HeightMode::InLines, {}));
     if (h.is != NotationHeight::Is::Read) {
       refusal_ = h.reason;
       return false;
     }
-    between.assign(text.substr(tail, beforeBlanks(text, h.begin) - tail));
+    betweenEnd = beforeBlanks(text, h.begin);
     tail = h.end;
     height = h.value;
   }
   if (quadrantEnd != 0 && !(text[blank] == ' ' && isAlnumChar(text[blank + 1]))) {
     notation = tk25WithQuadrant(text, span.start, blank, quadrantEnd);
   } else {
-    // As it stands: letters and digits, one space between a sheet and its quadrant.
-    notation.assign(text.substr(span.start, span.end - span.start));
+    // As it stands: letters and digits, one space between a sheet and its quadrant. From the
+    // bytes: a substring's bounds check costs every point more than the rest of this step.
+    notation.assign(text.data() + span.start, span.end - span.start);
   }
   pointFrom_ = (line_.size() - text.size()) + span.start;
   pointTo_ = (line_.size() - text.size()) + tail;
   if (pieces) {
     record_.before.append(text.substr(0, span.start));
-    record_.between2 = std::move(between);
+    record_.between2.assign(text.data() + span.end, betweenEnd - span.end);
     record_.after.assign(text.substr(tail));
   }
   return true;
@@ -598,9 +600,12 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
     }
     if (!span.found) {
       // What a number may start with glued to a sheet's end (`3546 NW12-7.5`).
-      const NotationSpan glued = gluedLookBack_.at(t, from, s, d);
-      const NotationSpan notation = notationLeftOf(text, glued.start, true, sep);
-      if (!glued.found || !notation.found) return apart(s);
+      // The field's last word, its sheet in front of it in the text of the separator.
+      const NotationSpan glued = gluedNotationInField(t, field, s, sep, d);
+      if (!glued.found) return apart(s);
+      const NotationSpan notation =
+          notationLeftOf(text, glued.start + static_cast<std::size_t>(field - from), true, sep);
+      if (!notation.found) return apart(s);
       pointFrom_ = from + static_cast<std::int64_t>(notation.start);
       return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
                                   sep, notationOfEitherKindAt, position_, point, apart, failed);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "filetrans/lexer.h"
 #include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
 #include "helpers/fieldseparator.h"
@@ -60,6 +61,76 @@ bool insideWordAt(TextStream& t, std::int64_t at, bool semicolonEnds) {
   return blankLengthBefore(t.text(back, at), static_cast<std::size_t>(at - back)) == 0;
 }
 
+namespace {
+
+// numberPassedOver() of [lo, to), word by word: out of line, as most text passed over needs no
+// look at its words.
+[[gnu::noinline]] WordSpan wordsPassedOver(TextStream& t, std::int64_t from, std::int64_t lo, std::int64_t to,
+                                           bool inWord, char decimalMark, std::string_view separator, bool within,
+                                           bool notations, const NameDigits* names) {
+  // Whether the word in front on the line, blanks alone behind it, is a name.
+  bool behindName = false;
+  // What the word [w, end) is: a number or a notation ends the walk; a name's digits are kept.
+  const auto wordAt = [&](std::int64_t w, std::int64_t end, WordKind kind) -> std::optional<WordSpan> {
+    const bool name = behindName;
+    behindName = false;
+    if ((inWord && w == from) || (within && end > to) || !t.has(end - 1)) return std::nullopt;
+    const std::string_view word = t.text(w, end);
+    if (names != nullptr) {
+      if (name && std::all_of(word.begin(), word.end(), isDigitChar)) {
+        names->keep(names->reader, w, end);
+        return std::nullopt;
+      }
+      behindName = kind == WordKind::Name;
+    }
+    if (numberWordAt(word, 0, decimalMark, separator)) return WordSpan{w, end};
+    // Only a word with a digit may be a notation: a name in front of one ("Pt") is asked no more.
+    if (notations && std::any_of(word.begin(), word.end(), isDigitChar)) {
+      const WordKind as = wordKind(word, {decimalMark, true});
+      if (as == WordKind::Notation || as == WordKind::GluedNotation) return WordSpan{w, end, true};
+    }
+    return std::nullopt;
+  };
+  // The words come from the one lexer, a piece of held text at a time: the words in front of `to`
+  // are held (the walk looked at them), and only one that runs on to the end of a piece is looked
+  // at further in the stream, where it may go on behind it. With the blank or the tab as separator
+  // a run of blanks parts words and nothing else.
+  const LexRules rules{lineBreakSeparates(separator) ? std::string_view() : separator, {decimalMark, false}};
+  for (std::int64_t w = lo; w < to && t.has(w);) {
+    const std::int64_t heldTo = std::min(to, w + static_cast<std::int64_t>(t.held(w).size()));
+    const std::int64_t base = w;
+    std::int64_t goesOn = -1;
+    {
+      TextLexer lexer(t.text(base, heldTo), rules);
+      for (Token k = lexer.next(); k.type != TokenType::End; k = lexer.next()) {
+        if (k.type != TokenType::Word) {
+          // A separator, or a line end that is one (not the piece's end), parts a name from digits.
+          if (k.to > k.from) behindName = false;
+          continue;
+        }
+        const std::int64_t end = base + k.to;
+        if (end >= heldTo && !(within && heldTo == to)) {
+          goesOn = base + k.from;
+          break;
+        }
+        if (const std::optional<WordSpan> n = wordAt(base + k.from, end, k.kind)) return *n;
+      }
+    }
+    if (goesOn < 0) {
+      w = heldTo;
+      continue;
+    }
+    // The stream looks further only now, with no piece of its text in hand.
+    const std::int64_t end = std::max(wordEndInStream(t, goesOn, separator), goesOn + 1);
+    const WordKind kind = t.has(end - 1) ? wordKind(t.text(goesOn, end), {decimalMark, false}) : WordKind::Text;
+    if (const std::optional<WordSpan> n = wordAt(goesOn, end, kind)) return *n;
+    w = end;
+  }
+  return {};
+}
+
+}  // namespace
+
 WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
                           std::string_view separator, bool within, bool notations, const NameDigits* names) {
   inWord = inWord && from >= t.mark();
@@ -73,71 +144,40 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
     while (k < held.size() && !mayStartNumberByte(held[k])) ++k;
     if (k == held.size()) return {};
   }
-  // Whether the word in front on the line, blanks alone behind it, is a name.
-  bool behindName = false;
-  for (std::int64_t w = lo; w < to && t.has(w);) {
-    if (const std::size_t n = t.blankOrBreakAt(w)) {
-      behindName = behindName && !isLineBreakByte(t[w]);
-      w += static_cast<std::int64_t>(n);
-      continue;
-    }
-    if (!separator.empty() && t[w] == separator[0] && t.look(w, separator.size()) == separator) {
-      behindName = false;
-      w += static_cast<std::int64_t>(separator.size());
-      continue;
-    }
-    // The words in front of `to` are held: the walk looked at them. Only a word that runs on to
-    // the end of that is looked at further, where it may go on behind it.
-    const std::int64_t heldTo = std::min(to, w + static_cast<std::int64_t>(t.held(w).size()));
-    std::int64_t end = w + static_cast<std::int64_t>(wordEndAt(t.text(w, heldTo), 0, separator));
-    if (end >= heldTo && !(within && heldTo == to)) end = wordEndInStream(t, w, separator);
-    end = std::max(end, w + 1);
-    const bool name = behindName;
-    behindName = false;
-    if (!(inWord && w == from) && !(within && end > to) && t.has(end - 1)) {
-      const std::string_view word = t.text(w, end);
-      if (names != nullptr) {
-        if (name && std::all_of(word.begin(), word.end(), isDigitChar)) {
-          names->keep(names->reader, w, end);
-          w = end;
-          continue;
-        }
-        behindName = (isLetterChar(word[0]) || static_cast<unsigned char>(word[0]) >= 0x80) &&
-                     wordKind(word, {decimalMark, false}) == WordKind::Name;
-      }
-      if (numberWordAt(word, 0, decimalMark, separator)) return {w, end};
-      // Only a word with a digit may be a notation: a name in front of one ("Pt") is asked no more.
-      if (notations && std::any_of(word.begin(), word.end(), isDigitChar)) {
-        const WordKind kind = wordKind(word, {decimalMark, true});
-        if (kind == WordKind::Notation || kind == WordKind::GluedNotation) return {w, end, true};
-      }
-    }
-    w = end;
-  }
-  return {};
+  return wordsPassedOver(t, from, lo, to, inWord, decimalMark, separator, within, notations, names);
 }
 
-NotationSpan GluedNotationLookBack::at(TextStream& t, std::int64_t from, std::int64_t s, char decimalMark) {
-  const std::string_view text = t.text(from, s);
-  // The blanks and quotes in front of `s` are passed as gluedNotationLeftOf() passes them.
-  const std::size_t end = beforeBlanksAndQuotes(text, text.size());
-  const auto edgeAt = [&](std::size_t k) { return isLineBreakByte(text[k - 1]) || blankLengthBefore(text, k) > 0; };
-  const std::int64_t e = from + static_cast<std::int64_t>(end);
-  std::size_t start = end;
-  if (from_ >= 0 && from >= from_ && end_ >= from && end_ <= e) {
-    // The word looked back through before goes on up to here where no blank or line break ends it.
-    const auto known = static_cast<std::size_t>(end_ - from);
-    while (start > known && !edgeAt(start)) --start;
-    if (start == known) start = static_cast<std::size_t>(std::max(start_, from) - from);
-  } else {
-    while (start > 0 && !edgeAt(start)) --start;
+std::int64_t gluedCompactNotationAt(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
+                                    char decimalMark) {
+  const NotationSpan glued = gluedNotationInField(t, field, s, separator, decimalMark);
+  if (!glued.found) return -1;
+  const NotationSpan notation = compactNotationLeftOf(t.text(field, s), glued.start);
+  return notation.found ? field + static_cast<std::int64_t>(notation.start) : -1;
+}
+
+NotationSpan gluedNotationInField(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
+                                  char decimalMark) {
+  // At the source's end the field behind the last separator may hold nothing but the blanks the
+  // end passes over.
+  if (field >= s) return {false, 0, 0};
+  const std::string_view text = t.text(field, s);
+  // Nothing a number may start with, glued to a notation, stands in most fields: no cut there.
+  const bool mayGlue = std::any_of(text.begin(), text.end(), [&](char c) {
+    return c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || c == decimalMark ||
+           static_cast<unsigned char>(c) >= 0x80;
+  });
+  if (!mayGlue) return {false, text.size(), text.size()};
+  TextLexer lexer(text, {separator, {decimalMark, true}});
+  Token last;
+  for (Token k = lexer.next(); k.type != TokenType::End; k = lexer.next()) {
+    if (k.type == TokenType::Word) last = k;
   }
-  from_ = from;
-  start_ = from + static_cast<std::int64_t>(start);
-  end_ = e;
-  if (start < end && text[start] == '"') ++start;
-  if (start >= end || !(isAlnumChar(text[start]) || text[start] == '"')) return {false, end, end};
-  return gluedNotationLeftOf(text, text.size(), decimalMark);
+  if (last.type != TokenType::Word || last.kind != WordKind::GluedNotation) return {false, text.size(), text.size()};
+  // The glued text begins behind the word's letters and digits, a quote in front of them aside.
+  auto glue = static_cast<std::size_t>(last.from);
+  if (text[glue] == '"') ++glue;
+  while (glue < text.size() && isAlnumChar(text[glue])) ++glue;
+  return {true, glue, static_cast<std::size_t>(last.to)};
 }
 
 NotationHeight heightBehindSeparatorInStream(TextStream& t, std::int64_t behind, std::string_view separator,
@@ -209,8 +249,8 @@ int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*c
   // Whether a word stands in front of the call's start on its line, while the stream holds it.
   wordsInFrontOnLine_ = false;
   callStartsBetweenWords_ = true;
-  for (std::int64_t at = position_ - 1; at >= stream_.first() && stream_.has(at) && !isLineBreakByte(stream_[at]);
-       --at) {
+  for (std::int64_t at = position_ - 1;
+       looksBack_ && at >= stream_.first() && stream_.has(at) && !isLineBreakByte(stream_[at]); --at) {
     if (!isOneByteBlank(stream_[at])) {
       wordsInFrontOnLine_ = true;
       callStartsBetweenWords_ = at + 1 < position_;
@@ -225,7 +265,7 @@ int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*c
     return code;
   }
   stream_.keep(position_);
-  int code = stream_.has(position_) ? readPoint(point, errorLine) : kSourceEnd;
+  int code = stream_.has(position_) || answersWaiting() ? readPoint(point, errorLine) : kSourceEnd;
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
   if (code != kSourceEnd && position_ <= before && readFailure_.empty())
     readFailure_ = systemErrorText(ENOTRECOVERABLE);
@@ -320,6 +360,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       separator_(separatorOrDefault(options.sourceSeparator)),
       lineBreakParts_(lineBreakSeparates(separator_)) {
   asksWordStart_ = kind == Kind::NotationByWidth;
+  looksBack_ = kind != Kind::NumbersBySeparator;
   if (kind == Kind::NotationByWidth) wordCut_ = ";";
   if (kind == Kind::NumbersBySeparator) quoteOpensBehind_ = separator_;
   parting_ = separator_ + std::string(kBlankBytes);
@@ -379,83 +420,12 @@ std::int64_t BlockReader::wordEnd(std::int64_t from) {
   return wordEndInStream(stream_, quoted > from ? quoted : from, separator_);
 }
 
-std::int64_t BlockReader::nextSeparator(std::int64_t from) {
-  for (bool wordStart = true; stream_.has(from) && !separatorAt(from); ++from) {
-    const std::int64_t quoted = wordStart ? quotedWordEnd(from) : -1;
-    if (quoted > from) {
-      from = quoted - 1;
-      wordStart = false;
-      continue;
-    }
-    wordStart = stream_.blankOrBreakAt(from) > 0;
-  }
-  return stream_.has(from) ? from : -1;
-}
-
 std::int64_t BlockReader::pastLongWord(std::int64_t from, bool separator) {
   for (;;) {
     stream_.keep(from);
     from = wordEndInStream(stream_, from, separator ? std::string_view(separator_) : std::string_view());
     if (!stream_.overrun()) return from;
   }
-}
-
-std::string_view BlockReader::field(std::int64_t from, std::int64_t to, std::int64_t* last, std::int64_t* lastEnd,
-                                    std::int64_t* inFront, std::int64_t* inFrontEnd) {
-  TextStream& t = stream_;
-  std::int64_t frontFrom = -1, frontTo = -1;
-  // A blank that would run on behind the field is no blank of it.
-  const auto blankIn = [&](std::int64_t at) {
-    const auto n = static_cast<std::int64_t>(t.blankOrBreakAt(at));
-    return at + n <= to ? n : 0;
-  };
-  std::int64_t wordFrom = from, wordTo = from, first = -1;
-  bool plain = true;  // no blank in it but the blank and the tab
-  for (std::int64_t at = from; at < to;) {
-    if (const std::int64_t n = blankIn(at)) {
-      plain = plain && isBlankByte(t[at]);
-      at += n;
-      continue;
-    }
-    if (first >= 0) {
-      frontFrom = wordFrom;
-      frontTo = wordTo;
-    }
-    wordFrom = at;
-    if (first < 0) first = at;
-    // A quoted word closed in the field, or by the quote right behind it, is one word.
-    const std::int64_t quoted = quotedWordEnd(at);
-    if (quoted > at && quoted <= to + 1) at = std::min(to, quoted);
-    while (at < to && blankIn(at) == 0) at = std::min(to, at + static_cast<std::int64_t>(t.characterAt(at)));
-    wordTo = at;
-  }
-  if (last != nullptr) *last = wordFrom;
-  if (lastEnd != nullptr) *lastEnd = wordTo;
-  if (inFront != nullptr) *inFront = frontFrom;
-  if (inFrontEnd != nullptr) *inFrontEnd = frontTo;
-  if (first < 0) return {};
-  if (plain) return t.text(first, wordTo);
-  scratch_.clear();
-  for (std::int64_t at = first; at < wordTo;) {
-    if (const std::int64_t n = blankIn(at)) {
-      scratch_ += isBlankByte(t[at]) ? t[at] : ' ';  // a wide blank as a space
-      at += n;
-    } else {
-      const std::int64_t c = std::min(wordTo - at, static_cast<std::int64_t>(t.characterAt(at)));
-      scratch_.append(t.text(at, at + c));
-      at += c;
-    }
-  }
-  return scratch_;
-}
-
-std::int64_t BlockReader::behindSeparator(std::int64_t at) {
-  const std::int64_t behind = at + static_cast<std::int64_t>(separator_.size());
-  if (!(stream_.has(behind) && stream_[behind] == '"')) return behind;
-  // A quoted word that is no value is looked at whole, with its quotes ("P 1").
-  const std::int64_t quoted = quotedWordEnd(behind);
-  const WordRules rules{options_.decimalCommaSource ? ',' : '.', false};
-  return quoted > behind && !meantAsValue(wordKind(stream_.text(behind, quoted), rules)) ? behind : behind + 1;
 }
 
 std::int64_t BlockReader::valueWordEnd(std::int64_t word, std::int64_t end, char decimalMark) {
@@ -468,245 +438,9 @@ std::int64_t BlockReader::valueWordEnd(std::int64_t word, std::int64_t end, char
              : end;
 }
 
-void BlockReader::keepTextWord(std::int64_t word, std::int64_t end, char decimalMark) {
-  const WordKind kind = wordKind(stream_.text(word, end), {decimalMark, false});
-  if (kind == WordKind::Name || kind == WordKind::Text) keepWord(word, end);
-}
-
-std::int64_t BlockReader::heightWordFrom(std::int64_t from, char decimalMark, std::int64_t* refused,
-                                         std::int64_t* refusedEnd) {
-  const std::int64_t heightSeparator = nextSeparator(from);
-  const std::int64_t behind =
-      stream_.pastBlanksAndBreaks(heightSeparator < 0 ? from : behindSeparator(heightSeparator));
-  // A code, a name or a remark between y and the height passes alone, on y's line or a later one:
-  // the height is the next word meant as a value, so that the points behind keep their values.
-  for (std::int64_t w = behind; w < stream_.reach() && stream_.has(w);) {
-    if (const std::int64_t n = partingLength(w)) {
-      w += n;
-      continue;
-    }
-    const std::int64_t end = std::max(wordEnd(w), w + 1);
-    if (meantAsValueAt(w, end, decimalMark)) {
-      // A word that starts like a number but is none (a date, "3.OG", "12.5m") with a number
-      // behind it on its line is refused alone: that number is the height.
-      if (refused == nullptr || *refused >= 0 ||
-          wordKind(stream_.text(w, end), {decimalMark, false}) != WordKind::NumberLike)
-        return w;
-      std::int64_t next = end;
-      while (stream_.has(next) && !isLineBreakByte(stream_[next]) && partingLength(next) > 0)
-        next += partingLength(next);
-      const std::int64_t nextEnd = stream_.has(next) && !isLineBreakByte(stream_[next]) ? wordEnd(next) : next;
-      if (nextEnd <= next || wordKind(stream_.text(next, nextEnd), {decimalMark, false}) != WordKind::Number) return w;
-      *refused = w;
-      *refusedEnd = end;
-      w = next;
-      continue;
-    }
-    // A sign alone whose digits stand on the next line is the height, parted from its digits.
-    if (wordKind(stream_.text(w, end), {decimalMark, false}) == WordKind::LoneMark) {
-      const std::int64_t next = stream_.pastBlanksAndBreaks(end);
-      const std::int64_t nextEnd = stream_.has(next) ? wordEnd(next) : next;
-      if (nextEnd > next && meantAsValue(wordKind(stream_.text(next, nextEnd), {decimalMark, false}), false)) return w;
-    }
-    keepTextWord(w, end, decimalMark);
-    w = end;
-  }
-  return behind;
-}
-
-std::optional<BlockReader::PointFields> BlockReader::findPointFields(char decimalMark) {
-  TextStream& t = stream_;
-  const auto separatorLength = static_cast<std::int64_t>(separator_.size());
-  const std::int64_t start = position_;
-  // The separator between x and y: one with a value (or what is meant as one) on either side; with
-  // the blank or the tab as separator, where every word is a field of its own, one with a value in
-  // front of it, so that a text passed over takes no value with it.
-  // The x field goes from the line's start, the previous separator or where the call started (the
-  // end of the point before) up to the separator, and a text may stand in front of its number; the
-  // y field goes behind the separator (and any blanks and line breaks) up to the next blank, line
-  // break or separator, as several points may share a line.
-  std::int64_t separator = 0;
-  std::int64_t lineFrom = start;  // behind the last line break passed, or where the call started
-  // Where the text passed over so far begins: a value in it goes into no point, and is named as a
-  // refused point of its own, so that no value goes without a word.
-  std::int64_t passedFrom = start;
-  // With the blank or the tab as separator: a word that is no value was passed over on this line.
-  bool textOnLine = false;
-  const auto passed = [&](std::int64_t to, std::int64_t next, std::string why) -> std::optional<PointFields> {
-    position_ = std::max(next, start + 1);
-    return PointFields{-1, passedFrom, to, std::move(why)};
-  };
-  const auto apart = [&] { return separatorNamed(texts_[kTextValueApart], separator_); };
-  // Values passed over up to `to`, no separator pairing them: named as standing apart, the call
-  // going on at `next`. Where the first is a word that starts like a number but is none (a date, a
-  // time, "3.OG"), no separator could have made it a value: it is refused alone, as at the blank,
-  // and the next call reads on behind it.
-  const auto passedValues = [&](std::int64_t to, std::int64_t next) -> std::optional<PointFields> {
-    for (std::int64_t word = passedFrom; word < to;) {
-      if (const std::int64_t n = partingLength(word)) {
-        word += n;
-        continue;
-      }
-      const std::int64_t end = std::min(to, std::max(wordEnd(word), word + 1));
-      if (!meantAsValueAt(word, end, decimalMark)) {
-        word = end;
-        continue;
-      }
-      if (wordKind(t.text(word, end), {decimalMark, false}) != WordKind::NumberLike) break;
-      const DamagedWord damaged =
-          damagedWord(lineOfWord(lineFrom, word, decimalMark, [&](std::int64_t from) { return wordEnd(from); }));
-      if (damaged == DamagedWord::TakesPartners) break;
-      const FieldNumber n = readFieldNumber(t.text(word, end), {decimalMark, joining_, false, false});
-      return passed(end, end,
-                    texts_[damaged == DamagedWord::AloneOnLine ? kTextValueAloneMayShift
-                                                               : refusalText(n.refusal, kTextPointNotANumber)]);
-    }
-    return passed(to, next, apart());
-  };
-  // The reach of a point counts from its x field's start, the stream's mark.
-  const auto inReach = [&](std::int64_t at) { return at < t.mark() + kSeparatorPointReach; };
-  // Where the field in front of the next separator begins: behind the last separator passed, as
-  // the scan found it, so that no separator inside a quoted word is taken for one.
-  std::int64_t fieldFrom = start;
-  for (std::int64_t from = start;; from = separator + 1) {
-    // No x field of a later separator begins in front of a line break passed on the way: the lines
-    // in front of it go. A long way without a point ends the call at a line's start, where the
-    // next call reads on as this one would.
-    separator = from;
-    for (bool wordStart = true; inReach(separator) && t.has(separator) && !separatorAt(separator); ++separator) {
-      // A quoted word is one word: a separator inside its quotes parts nothing.
-      const std::int64_t quoted = wordStart && t[separator] == '"' ? quotedWordEnd(separator) : -1;
-      if (quoted > separator) {
-        separator = quoted - 1;
-        wordStart = false;
-        continue;
-      }
-      const char c = t[separator];
-      if (static_cast<unsigned char>(c) < 0x80) {
-        wordStart = isBlankByte(c) || isLineBreakByte(c);
-      } else {
-        const std::size_t blank = t.blankOrBreakAt(separator);
-        wordStart = blank > 0;
-        if (blank > 1) separator += static_cast<std::int64_t>(blank) - 1;
-      }
-      if (!isLineBreakByte(c)) continue;
-      if (valueWordWithin(passedFrom, separator, decimalMark)) return passedValues(separator, separator + 1);
-      passedFrom = lineFrom = separator + 1;
-      t.keep(lineFrom);
-      t.hold(separator);
-      if (separator + 1 - start >= kLongestWay) {
-        position_ = separator + 1;
-        return std::nullopt;
-      }
-    }
-    if (!inReach(separator + separatorLength - 1) || !t.has(separator)) {
-      // No point: all that was looked through is passed over. A line that runs on without a
-      // separator further than a point's reach is passed over up to its next blank there.
-      const bool ended = inReach(separator) && !t.has(separator);
-      std::int64_t last = -1, lastEnd = -1;
-      const bool values = valueWordWithin(passedFrom, separator, decimalMark, &last, &lastEnd);
-      // A value word that runs on beyond the reach is refused as the number rule reads its head
-      // (a number that long is beyond a double, or no number).
-      const bool cut = values && !ended && lastEnd == separator;
-      constexpr std::int64_t kHead = 4096;
-      const FieldNumber head =
-          cut ? readFieldNumber(t.text(last, std::min(lastEnd, last + kHead)), {decimalMark, joining_, false, false})
-              : FieldNumber{};
-      const std::int64_t next =
-          ended ? std::max(t.end(), start + 1) : pastLongWord(t.mark() + kSeparatorPointReach, true);
-      if (!values) {
-        position_ = next;
-        return std::nullopt;
-      }
-      // The source's end ends a line as a line break does.
-      if (!cut) return passedValues(separator, next);
-      return passed(
-          separator, next,
-          cut ? texts_[head ? kTextPointNotANumber : refusalText(head.refusal, kTextPointNotANumber)] : apart());
-    }
-    const std::int64_t xFieldEnd = separator > lineFrom && t[separator - 1] == '"' ? separator - 1 : separator;
-    const std::int64_t xFrom = std::min(xFieldEnd, std::max({fieldFrom, lineFrom, t.mark()}));
-    // No later separator's x field begins in front of this one's.
-    t.keep(xFrom);
-    std::int64_t xLastWord = xFrom, xLastWordEnd = xFrom;
-    field(xFrom, xFieldEnd, &xLastWord, &xLastWordEnd);
-    // A run of blanks and line breaks parts two values once: one that opens no field parts none.
-    const bool parts = !lineBreakParts_ || xLastWordEnd > xLastWord;
-    // Where y's word begins is looked for only where a point may stand: at the blank or the tab as
-    // separator each blank of a run opens no field, and a search past the rest of the run from
-    // every one of them would cost the square of its length.
-    const auto yFrom = [&] { return t.pastBlanksAndBreaks(behindSeparator(separator)); };
-    // A word that is no value opens no point, at every separator.
-    if (parts && meantAsValueAt(xLastWord, xLastWordEnd, decimalMark)) {
-      // A sign parted from its digits is one value with them: x runs on to their end, and y stands
-      // behind the separator there.
-      const std::int64_t digitsEnd = valueWordEnd(xLastWord, xLastWordEnd, decimalMark);
-      if (digitsEnd != xLastWordEnd && lineBreakParts_ && separatorAt(digitsEnd)) separator = digitsEnd;
-      return PointFields{separator, xFrom, yFrom(), {}, textOnLine};
-    }
-    // No point at this separator: the text in front of it goes.
-    const std::int64_t behind = separator + (isLineBreakByte(t[separator]) ? 1 : separatorLength);
-    if (valueWordWithin(passedFrom, separator, decimalMark)) return passedValues(separator, behind);
-    passedFrom = fieldFrom = behind;
-    textOnLine = lineBreakParts_ && !isLineBreakByte(t[separator]) && (textOnLine || xLastWordEnd > xLastWord);
-    if (lineBreakParts_ && isLineBreakByte(t[separator])) {
-      // The line break ended no point: the next line is looked through as the loop above does.
-      lineFrom = separator + 1;
-      t.keep(lineFrom);
-      t.hold(separator);
-      if (separator + 1 - start >= kLongestWay) {
-        position_ = separator + 1;
-        return std::nullopt;
-      }
-    }
-  }
-}
-
-std::int64_t BlockReader::longestGroupedY(std::int64_t yFrom, std::int64_t yEnd, char decimalMark) {
-  TextStream& t = stream_;
-  const FieldRules rules{decimalMark, joining_, false, false};
-  std::int64_t longest = 0;
-  // Any blank on the line may stand there; the grammar tells which ones group digits. However many
-  // groups follow, each one is read with the one in front of it (the first with y), so that the
-  // run is looked through once: a refused y takes every group that goes on with it.
-  for (std::int64_t groupFrom = yFrom, end = yEnd, blank = 0;
-       (blank = static_cast<std::int64_t>(blankOnLineAt(t, end))) > 0 && t.has(end + blank) &&
-       isDigitChar(t[end + blank]);) {
-    // A group word ends at the run's own separator, as at a blank or a line break.
-    const std::int64_t groupEnd = wordEnd(end + blank);
-    // A longer number with more than one reading, or beyond a double, is still a reading of y.
-    const FieldNumber joined = readFieldNumber(t.text(groupFrom, groupEnd), rules);
-    if (!(joined || joined.refusal == FieldRefusal::Ambiguous || joined.refusal == FieldRefusal::Range)) break;
-    longest = groupEnd;
-    groupFrom = end + blank;
-    end = groupEnd;
-  }
-  return longest;
-}
-
 std::int64_t BlockReader::pastBlanksOnLine(std::int64_t from) {
   while (const std::size_t blank = blankOnLineAt(stream_, from)) from += static_cast<std::int64_t>(blank);
   return from;
-}
-
-std::int64_t BlockReader::strayValueBehind(std::int64_t from, char decimalMark) {
-  TextStream& t = stream_;
-  const std::int64_t next = pastBlanksOnLine(from);
-  // At the blank or the tab as separator a run of blanks that holds it parts values: what stands
-  // behind it begins the next point.
-  if (lineBreakParts_ && next > from &&
-      (separator_ == " " || t.text(from, next).find(separator_) != std::string_view::npos))
-    return -1;
-  const std::int64_t nextEnd = wordEnd(next);
-  if (!(nextEnd > next && meantAsValueAt(next, nextEnd, decimalMark))) return -1;
-  std::int64_t afterValue = nextEnd;
-  // Blanks of every width and quotes may stand between the value and its separator.
-  while (t.has(afterValue)) {
-    const std::size_t blank = blankOnLineAt(t, afterValue);
-    if (blank == 0 && t[afterValue] != '"') break;
-    afterValue += static_cast<std::int64_t>(std::max<std::size_t>(blank, 1));
-  }
-  return separatorAt(afterValue) ? -1 : nextEnd;
 }
 
 template <class WordEndOf>
@@ -849,186 +583,53 @@ BlockReader::DamagedWord BlockReader::damagedWord(const LineOfWord& line) const 
   return line.values == 1 && !line.text && !line.inFront ? DamagedWord::AloneOnLine : DamagedWord::Alone;
 }
 
-bool BlockReader::valueWordWithin(std::int64_t from, std::int64_t to, char decimalMark, std::int64_t* last,
-                                  std::int64_t* lastEnd) {
-  bool found = false;
-  for (std::int64_t word = from; word < to;) {
-    if (const std::int64_t n = partingLength(word)) {
-      word += n;
-      continue;
-    }
-    const std::int64_t end = std::min(to, wordEnd(word));
-    if (meantAsValueAt(word, end, decimalMark)) {
-      found = true;
-      if (last != nullptr) *last = word;
-      if (lastEnd != nullptr) *lastEnd = end;
-      if (last == nullptr) break;
-    }
-    word = end;
-  }
-  return found;
-}
-
-std::int64_t BlockReader::yPastText(std::int64_t separator, std::int64_t yFrom, char decimalMark) {
-  TextStream& t = stream_;
-  // Only a text on x's own line passes: y on the next line is y.
-  if (isLineBreakByte(t[separator]) || !t.has(yFrom) || isLineBreakByte(t[yFrom])) return yFrom;
-  for (std::int64_t y = yFrom; t.has(y) && !isLineBreakByte(t[y]);) {
-    if (const std::int64_t n = partingLength(y)) {
-      y += n;
-      continue;
-    }
-    const std::int64_t end = std::max(wordEnd(y), y + 1);
-    if (meantAsValueAt(y, end, decimalMark)) return y;
-    keepTextWord(y, end, decimalMark);
-    y = pastBlanksOnLine(end);
-  }
-  return yFrom;
-}
-
 int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) {
-  TextStream& t = stream_;
   const char d = options_.decimalCommaSource ? ',' : '.';
-  // The call's line stays held from its start, as each line passed on the way does: whether digits
-  // are a name's is told by the words in front of them on their line, which a read of the file
-  // must not have dropped. The line's start was held by the call in front of this one.
-  std::int64_t lineStart = position_;
-  while (lineStart > t.first() && position_ - lineStart < TextStream::kHeldLineBytes &&
-         !isLineBreakByte(t[lineStart - 1]))
-    --lineStart;
-  t.hold(std::max(t.first(), lineStart - 1));
-  const std::optional<PointFields> fields = findPointFields(d);
-  if (!fields) return kSkipped;
-  if (fields->separator < 0) return pointFailed(errorLine, fields->passedWhy);
-  const std::int64_t separator = fields->separator, xFrom = fields->xFrom;
-  const std::int64_t yFrom = yPastText(separator, fields->yFrom, d);
-  const std::int64_t yWordEnd = wordEnd(yFrom);
-  const std::int64_t yEnd = valueWordEnd(yFrom, yWordEnd, d);
-  // In 3D the height stands behind the next separator, however far.
-  const std::int64_t heightSeparator = options_.threeD ? nextSeparator(yEnd) : -1;
-  std::int64_t between = -1, betweenEnd = -1;
-  const std::int64_t heightFrom = options_.threeD ? heightWordFrom(yEnd, d, &between, &betweenEnd) : 0;
-  const std::int64_t heightWordEnd = options_.threeD ? wordEnd(heightFrom) : yEnd;
-  const std::int64_t wordsEnd = options_.threeD ? valueWordEnd(heightFrom, heightWordEnd, d) : yEnd;
-  // The point's words run on beyond its reach: no point. Only they count; what the looks behind
-  // them find further on refuses no point.
-  const std::int64_t reach = t.mark() + kSeparatorPointReach;
-  const bool cut = t.overrun();  // they run on further than the stream holds
-  const bool beyond = cut || wordsEnd > reach;
-  // A blank could also group the digits behind y into it ("5 450 000"): two readings, no point.
-  // The refused point has then taken the longest of them, and its height behind that, so that no
-  // part of its y is read again as a new point.
-  const std::int64_t longestY = longestGroupedY(yFrom, yEnd, d);
-  std::int64_t taken = std::max(wordsEnd, longestY);
-  if (longestY != 0 && options_.threeD) taken = std::max(taken, wordEnd(heightWordFrom(longestY, d)));
-  // Digits behind the last value on its line are a part of no point, unless they start the next
-  // point (a value in front of a separator): "5 827473.090" is no 5.
-  // In 3D a value in front of the height's separator is no more passed over than one behind y's
-  // last value on its line: its words could be y's, the height's or a stray value.
-  // The refused point takes the stray value with it: it is what gave y its second reading.
-  const std::int64_t stray = strayValueBehind(taken, d);
-  taken = std::max(taken, stray);
-  if (stray < 0 && longestY == 0) {
-    // A word that starts like a number but is none in y's or the height's place, on a line whose
-    // values from x on make no whole points, is a word between the point's values (a date between
-    // x and y): the refused point takes the value behind it on its line, so that the pairs behind
-    // keep theirs.
-    const auto numberLike = [&](std::int64_t from, std::int64_t to) {
-      return wordKind(t.text(from, to), {d, false}) == WordKind::NumberLike;
-    };
-    if ((numberLike(yFrom, yEnd) || (options_.threeD && numberLike(heightFrom, wordsEnd))) &&
-        lineOfWord(xFrom, xFrom, d, [&](std::int64_t from) { return wordEnd(from); }).values %
-                (options_.threeD ? 3 : 2) !=
-            0) {
-      std::int64_t next = taken;
-      while (t.has(next) && !isLineBreakByte(t[next]) && partingLength(next) > 0) next += partingLength(next);
-      const std::int64_t nextEnd = wordEnd(next);
-      if (nextEnd > next && !isLineBreakByte(t[next]) && meantAsValueAt(next, nextEnd, d)) taken = nextEnd;
+  if (!lexer_) {
+    LexRules rules;
+    rules.separator = separator_;
+    rules.words = {d, false};
+    lexer_ = std::make_unique<StreamLexer>(stream_, position_, rules);
+    assembler_ = std::make_unique<Assembler>(options_.threeD ? 3 : 2, lineBreakParts_, kSeparatorPointReach);
+  }
+  const auto notePassed = [&] {
+    for (const PassedWord& w : assembler_->passed()) noteWords(w.from, w.to, w.kept ? WordFate::Kept : WordFate::Text);
+    assembler_->passed().clear();
+  };
+  while (!assembler_->ready()) {
+    if (lexerEnded_) return kSourceEnd;
+    const Token t = lexer_->next();
+    if (t.type == TokenType::End) {
+      assembler_->end();
+      lexerEnded_ = true;
+    } else {
+      assembler_->add(assemblyItem(t, lexer_->text(t), d));
+    }
+    notePassed();
+    // A long way without a point ends the call behind a line break, so that a run shows its
+    // progress.
+    if (t.type == TokenType::LineEnd && assembler_->idle() && t.to - position_ >= kLongestWay) {
+      position_ = t.to;
+      return kSkipped;
     }
   }
-  const bool yStandsAlone = stray < 0 && !(heightSeparator >= 0 && valueWordWithin(yEnd, heightSeparator, d));
-  passText(xFrom);
-  if (beyond) {
-    // The refused point takes its words, and nothing behind them: where they run on further than
-    // the stream holds, up to the end of the word that stands there.
-    position_ = cut ? pastLongWord(reach, true) : wordsEnd;
-    return pointFailed(errorLine, FieldRefusal::Empty);
+  const Assembled& a = assembler_->next();
+  // A point is answered in front of the words refused alone between its values: the call moves on
+  // all the same.
+  position_ = std::max(position_ + 1, a.to);
+  const bool read = a.is == Assembled::Is::Point;
+  const auto* words = assembler_->words(a);
+  for (std::size_t k = 0; k < a.wordCount; ++k)
+    noteWords(words[k].first, words[k].second, read ? WordFate::InPoint : WordFate::Refused);
+  if (!read) {
+    return a.text != 0 ? pointFailed(errorLine, separatorNamed(texts_[a.text], separator_))
+                       : pointFailed(errorLine, a.why);
   }
-  // A blank ends a point's y and starts the next point on the line: it groups no digits here.
-  const FieldRules front{d, parting_, true, false};
-  const FieldRules rulesBehind{d, parting_, false, true};
-  // Quotes around a value are the grammar's to read: one that a field opens is closed in it.
-  std::int64_t xWord = xFrom, xWordEnd = xFrom, xSign = -1, xSignEnd = -1;
-  FieldNumber xNumber = readFieldNumber(field(xFrom, separator, &xWord, &xWordEnd, &xSign, &xSignEnd), front);
-  // A sign parted from x's digits in front of them: x is refused for it, never read without it.
-  if (xSign >= 0 && wordKind(t.text(xSign, xSignEnd), {d, false}) == WordKind::LoneMark &&
-      valueWordEnd(xSign, xSignEnd, d) == xWordEnd) {
-    xNumber = FieldNumber{};
-    xNumber.refusal = FieldRefusal::Sign;
-  }
-  if (!xNumber && xNumber.refusal != FieldRefusal::Sign && !onlySigns(t.text(xWord, xWordEnd))) {
-    // A word that starts like a number but is none (a date, "3.OG") goes with the values behind it
-    // only where it is one of them (damagedWord()); with the blank or the tab as separator a line
-    // that holds text makes it a part of that text as well.
-    LineOfWord line = lineOfWord(xFrom, xWord, d, [&](std::int64_t from) { return wordEnd(from); });
-    line.text = lineBreakParts_ && (line.text || fields->textInFront);
-    // Such words in front of numbers that make whole points without them (a logger's date and
-    // time) are no values of theirs: each is refused alone.
-    const int count = options_.threeD ? 3 : 2;
-    const bool logger = !line.text && line.values > line.numbers && line.numbers > 0 && line.numbers % count == 0 &&
-                        !line.likeBehindNumber;
-    if (const DamagedWord damaged = logger ? DamagedWord::Alone : damagedWord(line);
-        damaged != DamagedWord::TakesPartners) {
-      position_ = xWordEnd;
-      return damaged == DamagedWord::AloneOnLine ? pointFailed(errorLine, kTextValueAloneMayShift)
-                                                 : pointFailed(errorLine, xNumber.refusal);
-    }
-  }
-  const std::int64_t afterSeparator = separator + static_cast<std::int64_t>(separator_.size());
-  const std::int64_t yQuote =
-      yFrom == fields->yFrom && t.has(afterSeparator) && t[afterSeparator] == '"' ? afterSeparator : yFrom;
-  FieldNumber yNumber = readFieldNumber(field(yQuote, yEnd), rulesBehind);
-  const bool yRead = yNumber && longestY == 0;
-  if (longestY != 0 || (!yStandsAlone && yNumber)) {
-    yNumber = FieldNumber{};
-    yNumber.refusal = FieldRefusal::Ambiguous;
-  }
-  FieldNumber height;
-  if (options_.threeD) {
-    // A quote the height's field opens is the grammar's to judge, as y's is: one left open refuses.
-    const bool quoted = heightFrom > t.mark() && t.has(heightFrom - 1) && t[heightFrom - 1] == '"';
-    height = readFieldNumber(field(quoted ? heightFrom - 1 : heightFrom, wordsEnd), rulesBehind);
-  }
-  // A sign alone, its digits behind a blank or on the next line: a sign parted from its digits.
-  if (yEnd != yWordEnd || (!yNumber && onlySigns(t.text(yFrom, yEnd)))) {
-    yNumber = FieldNumber{};
-    yNumber.refusal = FieldRefusal::Sign;
-  }
-  if (options_.threeD && (wordsEnd != heightWordEnd || (!height && onlySigns(t.text(heightFrom, wordsEnd))))) {
-    height = FieldNumber{};
-    height.refusal = FieldRefusal::Sign;
-  }
-  // The point goes up to its last value and the character behind it, read or refused.
-  position_ = t.has(taken) ? taken + std::max<std::int64_t>(partingLength(taken), 1) : taken;
-  if (!xNumber || !yNumber || (options_.threeD && !height)) {
-    // A height that is a sign alone, its digits behind it on the line, says so: those digits are
-    // what made y read two ways.
-    const bool loneSignHeight = xNumber && yRead && options_.threeD && height.refusal == FieldRefusal::Sign;
-    return pointFailed(errorLine, loneSignHeight ? FieldRefusal::Sign
-                                  : !xNumber     ? xNumber.refusal
-                                  : !yNumber     ? yNumber.refusal
-                                                 : height.refusal);
-  }
-  if (between >= 0) {
-    const FieldNumber n = readFieldNumber(t.text(between, betweenEnd), {d, joining_, false, false});
-    refusedBehind_ = texts_[refusalText(n.refusal, kTextPointNotANumber)];
-  }
-  keepText(xWord);
-  point.x = options_.swappedSource ? yNumber.value : xNumber.value;
-  point.y = options_.swappedSource ? xNumber.value : yNumber.value;
-  if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;
-  point.h = options_.threeD ? height.value : 0.0;
+  point.x = options_.swappedSource ? a.values[1] : a.values[0];
+  point.y = options_.swappedSource ? a.values[0] : a.values[1];
+  point.h = options_.threeD ? a.values[2] : 0.0;
   point.notation.clear();
+  if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;
   return kPointRead;
 }
 
@@ -1223,17 +824,17 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
       if (code) return *code == kNoNotationHere ? apart(s) : *code;
     }
     if (!span.found) {
-      // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`).
-      const NotationSpan glued = gluedLookBack_.at(t, from, s, d);
-      const NotationSpan notation = compactNotationLeftOf(t.text(from, s), glued.start);
-      if (!glued.found || !notation.found) return apart(s);
+      // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`): its word
+      // begins in its field, never in front of the separator that opens it (`x;32UMV1234512345"5";`).
+      const std::int64_t start = gluedCompactNotationAt(t, field, s, sep, d);
+      if (start < 0) return apart(s);
       const auto apartThenText = [&](std::int64_t to) {
         const int code = apart(to);
         if (code == kNoNotationHere) passText(to);
         return code;
       };
-      return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
-                                  sep, compactNotationStartsAt, position_, point, apartThenText, failed);
+      return gluedNotationRefused(t, start, s, behind, withHeight, options_, sep, compactNotationStartsAt, position_,
+                                  point, apartThenText, failed);
     }
     if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
     passText(from + static_cast<std::int64_t>(span.start));
@@ -1257,16 +858,28 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
   return walkNotationSeparators(t, sep, position_, found, passed, &stopAhead_);
 }
 
-std::int64_t BlockReader::alnumRunEnd(std::int64_t digit, bool& letter) {
+template <class BeforeRead>
+std::int64_t BlockReader::alnumRunEnd(std::int64_t digit, bool& letter, BeforeRead beforeRead) {
   TextStream& t = stream_;
   if (digit >= alnumRun_.from && digit < alnumRun_.end) {
     letter = alnumRun_.lastLetter > digit;
+    if (!letter && !t.has(alnumRun_.end - 1)) beforeRead();
     t.has(alnumRun_.end);
     return alnumRun_.end;
   }
-  std::int64_t end = digit + 1, lastLetter = -1;
-  for (; t.has(end) && isAlnumChar(t[end]); ++end) {
-    if (isLetterChar(t[end])) lastLetter = end;
+  // The bytes held first, without a read; the stream reads on only for a run that goes on past them.
+  const std::string_view held = t.held(digit);
+  std::int64_t lastLetter = -1;
+  std::size_t k = 1;
+  for (; k < held.size() && isAlnumChar(held[k]); ++k) {
+    if (isLetterChar(held[k])) lastLetter = digit + static_cast<std::int64_t>(k);
+  }
+  std::int64_t end = digit + static_cast<std::int64_t>(k);
+  if (k == held.size()) {
+    if (lastLetter < 0) beforeRead();
+    for (; t.has(end) && isAlnumChar(t[end]); ++end) {
+      if (isLetterChar(t[end])) lastLetter = end;
+    }
   }
   letter = lastLetter >= 0;
   // A run cut short by the stream's reach is none to go on from.
@@ -1313,7 +926,14 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   // behind a name are looked at with it.
   t.keep(run);
   bool letter = false;
-  const std::int64_t runEnd = alnumRunEnd(digit, letter);
+  // Whether digits alone there are a name's (`Pkt 12`), asked while the stream holds the text in
+  // front of them, before a read that may drop it.
+  bool nameAsked = false, nameInFrontOfRun = false;
+  const auto askName = [&] {
+    nameAsked = true;
+    nameInFrontOfRun = run > start && start >= t.first() && nameInFront(t.text(start, run), startsInWord_, d);
+  };
+  const std::int64_t runEnd = alnumRunEnd(digit, letter, askName);
   std::int64_t notationFrom = digit;
   while (notationFrom > run && isLetterChar(t[notationFrom - 1])) {
     letter = true;
@@ -1334,9 +954,8 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   if (!letter) {
     // Digits alone right behind a name's word on their line are the name's (`Pkt 12`).
-    // The text in front is looked at while the stream still holds it, before any further read.
-    if (run > start && start >= t.first() && nameInFront(t.text(start, run), startsInWord_, d) &&
-        wordEndInStream(t, run, wordCut_) == runEnd) {
+    if (!nameAsked) askName();
+    if (nameInFrontOfRun && wordEndInStream(t, run, wordCut_) == runEnd) {
       keepWord(run, runEnd);
       position_ = runEnd;
       return kSkipped;

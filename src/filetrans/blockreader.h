@@ -12,8 +12,10 @@
 #include <string>
 #include <string_view>
 
+#include "filetrans/assembler.h"
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
+#include "filetrans/lexer.h"
 #include "filetrans/notationheight.h"
 #include "filetrans/textparts.h"
 #include "filetrans/textstream.h"
@@ -231,19 +233,18 @@ int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& po
   return kSkipped;
 }
 
-// gluedNotationLeftOf() of [from, s) of the stream for a walk that asks it of one separator after
-// another: where the word in front of `s` begins is remembered from the separator in front, so that
-// a long run of separators (or of text with no blank) is looked back through once, not once a
-// separator. Only a word that begins with a letter, a digit or a quote may hold a glued notation:
-// another is none without a look at its kind.
-class GluedNotationLookBack {
- public:
-  NotationSpan at(TextStream& t, std::int64_t from, std::int64_t s, char decimalMark);
-
- private:
-  // The word [start_, end_) of the stream, looked back from end_ no further than from_.
-  std::int64_t from_ = -1, start_ = -1, end_ = -1;
-};
+// The last word of a field [field, s) of the stream, cut by the one lexer (words end at blanks,
+// line ends and `separator`), where it is a notation with what a number may start with glued to
+// its end (`32UMV1234512345-7.5`, `NW12"5"`: WordKind::GluedNotation): [start, end) of the glued
+// text, the notation's letters and digits ending at `start`, offsets from `field`; false where the
+// field's last word is none. Each field is cut once: a walk asks it of fields that do not overlap.
+NotationSpan gluedNotationInField(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
+                                  char decimalMark);
+// Where the notation of letters and digits begins whose word, with text glued to it, ends the field
+// (gluedNotationInField()); -1 where none does. Out of line: asked only where no plain notation
+// stands in front of a separator.
+[[gnu::noinline]] std::int64_t gluedCompactNotationAt(TextStream& t, std::int64_t field, std::int64_t s,
+                                                      std::string_view separator, char decimalMark);
 
 // The offset behind the word at `from` in the stream, however long it is: the one word cut
 // (wordEndAt), ended by `separator` as well where it is not empty. Up to the stream's reach.
@@ -559,6 +560,8 @@ class StreamPointReader : public PointReader {
   StreamPointReader(LargeFile& file, std::int64_t start, std::size_t readBytes, std::int64_t span,
                     const RunTexts& texts, ErrorSink& errors);
   virtual int readPoint(PointValues& point, std::string& errorLine) = 0;
+  // True where answers wait that the reader has found already, wherever position_ stands.
+  virtual bool answersWaiting() const { return false; }
   // A point refused for `why`, or for the text numbered `text`: its error line names it by its
   // place.
   int pointFailed(std::string& errorLine, const std::string& why);
@@ -606,6 +609,8 @@ class StreamPointReader : public PointReader {
   // readPoint() asks (`asksWordStart_`).
   bool startsInWord_ = false;
   bool asksWordStart_ = true;
+  // Whether words stand in front of the call's start on its line is asked (wordsInFrontOnLine_).
+  bool looksBack_ = true;
   // Where the call began.
   std::int64_t callStart_ = 0;
   // A word stands in front of where the call began, on its line; right in front of it.
@@ -613,7 +618,6 @@ class StreamPointReader : public PointReader {
   bool callStartsBetweenWords_ = true;
   // What the walk of walkNotationSeparators() found ahead, for the calls behind it.
   StopAhead stopAhead_;
-  GluedNotationLookBack gluedLookBack_;
   const RunTexts& texts_;
   ErrorSink& errors_;
 
@@ -641,12 +645,14 @@ class BlockReader : public StreamPointReader {
               Kind kind, std::size_t readBytes = TextStream::kReadBytes);
   bool keepLedger(WordLedger* ledger) override {
     ledger_ = ledger;
-    ledgerByFrame_ = true;
+    // The values by separator note each word as the assembler judges it.
+    ledgerByFrame_ = kind_ != Kind::NumbersBySeparator;
     return true;
   }
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
+  bool answersWaiting() const override { return assembler_ != nullptr && assembler_->ready(); }
   // The readers of numbers run on the stream's words and offsets from position_ on.
   int numbersBySeparator(PointValues& point, std::string& errorLine);
   int numbersByWidth(PointValues& point, std::string& errorLine);
@@ -655,18 +661,14 @@ class BlockReader : public StreamPointReader {
   int notationByWidth(PointValues& point, std::string& errorLine);
   // The end of the run of letters and digits that goes on behind `digit` (within the stream's
   // reach); `letter` gets whether a letter stands in it behind `digit`. Looked through once for
-  // every call that begins in the same run (alnumRun_).
-  std::int64_t alnumRunEnd(std::int64_t digit, bool& letter);
+  // every call that begins in the same run (alnumRun_). A run of digits alone that goes on past the
+  // bytes the stream holds asks `beforeRead()` before the stream reads on: a read may drop the text
+  // in front of the run.
+  template <class BeforeRead>
+  std::int64_t alnumRunEnd(std::int64_t digit, bool& letter, BeforeRead beforeRead);
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   using StreamPointReader::pointFailed;
   int pointFailed(std::string& errorLine, FieldRefusal why);
-  // The text of a field [from, to) of the stream without the blanks at its ends, each blank or line
-  // break inside it read as a blank (a tab as a tab): they part words here and group no digits.
-  // `last` and `lastEnd` get where its last word begins and ends (both `from` when it has none).
-  // `inFront` and `inFrontEnd` where the word in front of the last begins and ends (-1: none).
-  std::string_view field(std::int64_t from, std::int64_t to, std::int64_t* last = nullptr,
-                         std::int64_t* lastEnd = nullptr, std::int64_t* inFront = nullptr,
-                         std::int64_t* inFrontEnd = nullptr);
   // The end of the value word [word, end): a sign or mark alone runs on to the end of the value
   // behind it, past blanks and line breaks, as one value parted from its sign; any other word ends
   // at `end`.
@@ -687,52 +689,13 @@ class BlockReader : public StreamPointReader {
   // The offset behind the value word at `from` by width: up to the next parting character, after
   // `limit` characters at most (0: no limit).
   std::int64_t widthWordEnd(std::int64_t from, std::size_t limit, char decimalMark);
-  // The first separator from `from` on, -1 when none stands within the stream's reach.
-  std::int64_t nextSeparator(std::int64_t from);
-  // Behind the separator at `at`, past a double quote.
-  std::int64_t behindSeparator(std::int64_t at);
   // Where the quoted word that opens at `at` ends, behind its closing quote (two quotes in a row
   // inside are one of its text); -1 where none opens there or it is not closed on its line. Only
   // the values read by separator take a quoted word whole.
   std::int64_t quotedWordEnd(std::int64_t at);
-  // A name or text that a point passes between its values is kept in the ledger as text, whatever
-  // the point's fate.
-  void keepTextWord(std::int64_t word, std::int64_t end, char decimalMark);
 
-  // The steps of numbersBySeparator().
-  struct PointFields {
-    std::int64_t separator;    // the separator between x and y; -1: values passed over, no point
-    std::int64_t xFrom;        // where x's field begins (the stream's mark from then on)
-    std::int64_t yFrom;        // where y's word begins
-    std::string passedWhy;     // with no separator: why the values passed over go into no point
-    bool textInFront = false;  // a word that is no value was passed over on x's line in front of it
-  };
-  // The next separator with a value (or what is meant as one) on either side, from position_ on;
-  // none when the call ends without one, position_ then moved on. A value in the text passed over
-  // on the way is named instead: the fields then hold no separator, position_ is behind the text.
-  std::optional<PointFields> findPointFields(char decimalMark);
-  // Where the height's word begins: the first word meant as a value behind the next separator from
-  // `from` on, however far; what is no value passes. With `refused`, a word that starts like a
-  // number but is none, a number behind it on its line, passes too: `refused` and `refusedEnd` get
-  // where it begins and ends (left as they are where none does).
-  std::int64_t heightWordFrom(std::int64_t from, char decimalMark, std::int64_t* refused = nullptr,
-                              std::int64_t* refusedEnd = nullptr);
-  // The end of the longest run of digit groups behind y (parted by one blank each) that still
-  // reads with y as a number; 0 when none does.
-  std::int64_t longestGroupedY(std::int64_t yFrom, std::int64_t yEnd, char decimalMark);
-  // Where y's word begins: a text between x and y on their line (a code, a name, a remark) passes,
-  // and y is the next word meant as a value there; `yFrom` where none stands there or y stands on
-  // a later line than the separator.
-  std::int64_t yPastText(std::int64_t separator, std::int64_t yFrom, char decimalMark);
   // The first offset from `from` on that holds no blank on the line.
   std::int64_t pastBlanksOnLine(std::int64_t from);
-  // The end of a word meant as a value that stands behind `from` on its line without starting the
-  // next point (a value in front of a separator); -1 when none does.
-  std::int64_t strayValueBehind(std::int64_t from, char decimalMark);
-  // True when a word meant as a value stands in [from, to), blanks, line breaks and separators
-  // around it; `last` and `lastEnd` get where the last such word begins and ends.
-  bool valueWordWithin(std::int64_t from, std::int64_t to, char decimalMark, std::int64_t* last = nullptr,
-                       std::int64_t* lastEnd = nullptr);
   // True when the word [word, end) is meant as a value (meantAsValue()): a sign or mark alone only
   // with a value behind it on its line, whose word ends as `wordEndOf` cuts it.
   template <class WordEndOf>
@@ -771,7 +734,10 @@ class BlockReader : public StreamPointReader {
   bool lineBreakParts_;    // the separator is the blank or the tab: a line break is one too
   std::string parting_;    // the separator with the blank and the tab: no grouping marks here
   std::string joining_;    // the separator's characters that are no blank
-  std::string scratch_;    // a field whose wide blanks are read as blanks
+  // The values by separator: the one lexer's tokens, grouped into points by the one assembler.
+  std::unique_ptr<StreamLexer> lexer_;
+  std::unique_ptr<Assembler> assembler_;
+  bool lexerEnded_ = false;
   // The run of letters and digits that notationByWidth() last looked through, [from, end), and
   // the last letter in it (-1: none): a call behind it in the same run (a word of notations glued
   // together) goes on from what was found, not through the run again. The bytes stay what they

@@ -36,12 +36,38 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
   return f;
 }
 
+// True when a notation's field holds a number (`123`, `1e2`, blanks around it): a number is never
+// a notation, and written as one it would be passed on as a notation the transformation reads
+// some other way. A field with a letter besides an exponent's is none; only another one is asked
+// of the classifier. Out of line: the rare question stays out of the code of every line.
+[[gnu::noinline]] bool numberField(std::string_view field, char mark) {
+  // A letter in either case: an ASCII letter and its capital differ in the bit 0x20 alone.
+  const auto lettered = [](char c) {
+    const auto lower = static_cast<unsigned char>(c | 0x20);
+    return static_cast<unsigned char>(c) >= 0x80 || (lower >= 'a' && lower <= 'z' && lower != 'e');
+  };
+  // Looked for from both ends at once: a notation's letters stand near its start (`32UMV…`) or its
+  // end (`1010 NW1`).
+  for (std::size_t k = 0, b = field.size(); k < b; ++k) {
+    if (lettered(field[k]) || lettered(field[--b])) return false;
+  }
+  const std::size_t from = pastBlanks(field, 0), to = beforeBlanks(field, field.size());
+  return from < to && wordKind(field.substr(from, to - from), {mark, true}) == WordKind::Number;
+}
+
 // A notation field outside quotes with each tab around it a space: a tab there is a blank, and a
 // notation keeps its blanks as spaces, never as tabs.
 void csvNotationTabsAsSpaces(std::string& field) {
+  // Most fields begin and end with a character of ASCII that is no blank: no blank around them.
+  const auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && !isBlankByte(c); };
+  if (field.empty() || (plain(field.front()) && plain(field.back()))) return;
   const std::size_t lead = pastBlanks(field, 0), tail = std::max(lead, beforeBlanks(field, field.size()));
-  for (std::size_t k = 0; k < field.size(); ++k) {
-    if ((k < lead || k >= tail) && isBlankByte(field[k])) field[k] = ' ';
+  // Only the blanks around it are looked at: the notation's own bytes stay as they are.
+  for (std::size_t k = 0; k < lead; ++k) {
+    if (isBlankByte(field[k])) field[k] = ' ';
+  }
+  for (std::size_t k = tail; k < field.size(); ++k) {
+    if (isBlankByte(field[k])) field[k] = ' ';
   }
 }
 
@@ -171,7 +197,7 @@ bool CsvPointReader::readFields(std::size_t first, std::size_t count, char mark,
   }
   const FieldSpan field = fieldSpan(blanked_, separator_, first);
   if (field.start >= blanked_.size() || blanked_[field.start] != '"') csvNotationTabsAsSpaces(fields.text[0]);
-  if (fields.text[0].size() < kMinNotationChars) return false;
+  if (fields.text[0].size() < kMinNotationChars || numberField(fields.text[0], mark)) return false;
   if (!options_.threeD) return true;
   // The height by the one rule of every notation reader, with the run's decimal mark.
   const NotationHeight h = heightOfField(fields.text[count - 1], {HeightMode::InLines, mark, separator_, 0});

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "filetrans/textparts.h"
+#include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
 
@@ -26,7 +27,11 @@ class Core {
         eightBit_(rules.eightBit ||
                   (rules.separator.size() == 1 && static_cast<unsigned char>(rules.separator[0]) >= 0x80)),
         blankSeparator_(rules.separator == " "),
-        tabSeparator_(rules.separator == "\t") {}
+        tabSeparator_(rules.separator == "\t") {
+    for (const char c : {' ', '\t', '\n', '\r'}) stops_[static_cast<unsigned char>(c)] = true;
+    for (int b = 0x80; b < 0x100; ++b) stops_[b] = true;
+    if (!separator_.empty()) stops_[static_cast<unsigned char>(separator_[0])] = true;
+  }
 
   Token next();
   std::string_view text(const Token& token) {
@@ -65,6 +70,11 @@ class Core {
     return false;
   }
   Token word(bool blankInFront);
+  static Token marked(Token t, int blanks, bool tab) {
+    t.blanks = static_cast<std::uint8_t>(blanks);
+    t.tabInFront = tab;
+    return t;
+  }
   std::int64_t quotedEnd(std::int64_t from);
   std::int64_t plainEnd(std::int64_t from);
   Token overlongWord(std::int64_t to, bool blankInFront);
@@ -80,8 +90,13 @@ class Core {
   bool lineOpen_ = false;         // a byte stands behind the last line end
   bool wordLast_ = false;         // the last token was a word
   bool blankBeforeWord_ = false;  // a separator of blanks was given; the word behind it comes next
+  bool tabBeforeWord_ = false;    // ... and a tab stood in it
+  int blanksBeforeWord_ = 0;      // ... of so many blanks
   bool ended_ = false;            // the End token was given
   bool overrun_ = false;
+  // The bytes a word's cut must look at: blanks, line breaks, the separator's first byte, and every
+  // byte beyond ASCII.
+  bool stops_[256] = {};
 };
 
 template <class Source>
@@ -90,7 +105,10 @@ Token Core<Source>::next() {
   bool blankInFront = blankBeforeWord_;
   blankBeforeWord_ = false;
   const std::int64_t blankFrom = pos_;
-  bool tab = false;
+  bool tab = tabBeforeWord_;
+  int blanks = blanksBeforeWord_;
+  tabBeforeWord_ = false;
+  blanksBeforeWord_ = 0;
   from_ = pos_;
   // Blanks are no token: a run of them parts words, and holds the separator where it is the blank
   // or the tab.
@@ -98,6 +116,7 @@ Token Core<Source>::next() {
     const std::size_t b = blankAt(pos_);
     if (b == 0) break;
     tab = tab || source_.at(pos_) == '\t';
+    blanks = std::min(blanks + 1, 255);
     pos_ += static_cast<std::int64_t>(b);
     from_ = pos_;
     lineOpen_ = true;
@@ -110,10 +129,10 @@ Token Core<Source>::next() {
     if (lineOpen_) {
       lineOpen_ = false;
       wordLast_ = false;
-      return {TokenType::LineEnd, pos_, pos_, WordKind::Text, false, blankInFront};
+      return marked({TokenType::LineEnd, pos_, pos_, WordKind::Text, false, blankInFront}, blanks, tab);
     }
     ended_ = true;
-    return {TokenType::End, pos_, pos_, WordKind::Text, false, blankInFront};
+    return marked({TokenType::End, pos_, pos_, WordKind::Text, false, blankInFront}, blanks, tab);
   }
   const char c = source_.at(pos_);
   if (c == '\n' || c == '\r') {
@@ -122,21 +141,23 @@ Token Core<Source>::next() {
     overrun_ = false;
     lineOpen_ = false;
     wordLast_ = false;
-    return {TokenType::LineEnd, from, pos_, WordKind::Text, false, blankInFront};
+    return marked({TokenType::LineEnd, from, pos_, WordKind::Text, false, blankInFront}, blanks, tab);
   }
   lineOpen_ = true;
   if (wordLast_ && pos_ > blankFrom && (blankSeparator_ || (tabSeparator_ && tab))) {
     wordLast_ = false;
     blankBeforeWord_ = true;
-    return {TokenType::Separator, blankFrom, pos_, WordKind::Text, false, false};
+    tabBeforeWord_ = tab;
+    blanksBeforeWord_ = blanks;
+    return marked({TokenType::Separator, blankFrom, pos_}, blanks, tab);
   }
   if (separatorAt(pos_)) {
     const std::int64_t from = pos_;
     pos_ += static_cast<std::int64_t>(separator_.size());
     wordLast_ = false;
-    return {TokenType::Separator, from, pos_, WordKind::Text, false, blankInFront};
+    return marked({TokenType::Separator, from, pos_, WordKind::Text, false, blankInFront}, blanks, tab);
   }
-  return word(blankInFront);
+  return marked(word(blankInFront), blanks, tab);
 }
 
 template <class Source>
@@ -157,7 +178,13 @@ Token Core<Source>::word(bool blankInFront) {
   quoted = quoted && end == to;
   pos_ = end;
   // The stream may have moved its bytes while the word was cut: its text is looked at only now.
-  return {TokenType::Word, from, end, wordKind(source_.text(from, end), words_), quoted, blankInFront};
+  const std::string_view text = source_.text(from, end);
+  Token t{TokenType::Word, from, end, WordKind::Number, quoted, blankInFront};
+  // A word the number rule reads plainly is a number, whatever else it may look like: its value is
+  // kept, so that no reader reads it again.
+  t.hasValue = readPlainNumber(text, words_.decimalMark, t.value);
+  if (!t.hasValue) t.kind = wordKind(text, words_);
+  return t;
 }
 
 // Behind the quote that closes the quoted word opened at `from`: the next quote on its line that
@@ -185,6 +212,12 @@ template <class Source>
 std::int64_t Core<Source>::plainEnd(std::int64_t from) {
   std::int64_t k = from;
   while (holds(k)) {
+    // The bytes held that can neither end a word nor begin a wide character go by at once.
+    const std::string_view held = source_.held(k);
+    std::size_t n = 0;
+    while (n < held.size() && !stops_[static_cast<unsigned char>(held[n])]) ++n;
+    k += static_cast<std::int64_t>(n);
+    if (n == held.size()) continue;
     const char d = source_.at(k);
     if (d == '\n' || d == '\r' || blankAt(k) > 0 || separatorAt(k)) break;
     k += characterAt(k);
@@ -222,6 +255,7 @@ struct TextLexer::View {
   char at(std::int64_t p) const { return t[static_cast<std::size_t>(p)]; }
   std::size_t blankAt(std::int64_t p) const { return blankLength(t, static_cast<std::size_t>(p)); }
   std::size_t characterAt(std::int64_t p) const { return characterBytes(t, static_cast<std::size_t>(p)); }
+  std::string_view held(std::int64_t p) const { return t.substr(static_cast<std::size_t>(p)); }
   std::string_view text(std::int64_t from, std::int64_t to) const {
     return t.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
   }
@@ -236,6 +270,7 @@ struct StreamLexer::Stream {
   char at(std::int64_t p) const { return (*t)[p]; }
   std::size_t blankAt(std::int64_t p) const { return t->blankOrBreakAt(p); }
   std::size_t characterAt(std::int64_t p) const { return t->characterAt(p); }
+  std::string_view held(std::int64_t p) const { return t->held(p); }
   std::string_view text(std::int64_t from, std::int64_t to) const {
     return from < to ? t->text(from, to) : std::string_view();
   }

@@ -33,6 +33,14 @@ struct Token {
   // A word of the stream longer than the stream's span: its bytes are not held, its kind is that
   // of its first bytes, a number among them counting as a word that only looks like one.
   bool overlong = false;
+  // Blank characters right in front of the token (up to 255), and whether a tab is among them: one
+  // blank between digits may group them, a tab never does.
+  std::uint8_t blanks = 0;
+  bool tabInFront = false;
+  // A word the number rule reads plainly has its value here (a quoted one, or one beyond a double,
+  // is a number without one: the reader reads it by the whole grammar).
+  bool hasValue = false;
+  double value = 0.0;
 };
 
 struct LexRules {

@@ -421,17 +421,4 @@ NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s) {
   return {notationShape(text.substr(start, end - start), holds), start, end};
 }
 
-NotationSpan gluedNotationLeftOf(std::string_view text, std::size_t s, char decimalMark) {
-  const std::size_t end = beforeBlanksAndQuotes(text, std::min(s, text.size()));
-  std::size_t start = end;
-  while (start > 0 && !isLineBreakByte(text[start - 1]) && blankLengthBefore(text, start) == 0) --start;
-  if (start < end && text[start] == '"') ++start;
-  if (wordKind(text.substr(start, end - start), {decimalMark, true}) != WordKind::GluedNotation)
-    return {false, end, end};
-  // The glued text begins behind the word's letters and digits.
-  std::size_t glue = start;
-  while (glue < end && isAlnumChar(text[glue])) ++glue;
-  return {true, glue, end};
-}
-
 }  // namespace vdm::filetrans

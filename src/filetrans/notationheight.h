@@ -123,10 +123,4 @@ struct NotationSpan {
 // a separator at `s`, blanks and quotes between them passed over.
 NotationSpan compactNotationLeftOf(std::string_view text, std::size_t s);
 
-// The word that ends in front of a separator at `s` (blanks and quotes between passed over) where
-// it is such a notation with what a number may start with glued to its end
-// (`32UMV1234512345-7.5`, WordKind::GluedNotation): [start, end) of the glued text, the notation
-// ending at `start`; false when none stands there.
-NotationSpan gluedNotationLeftOf(std::string_view text, std::size_t s, char decimalMark);
-
 }  // namespace vdm::filetrans

@@ -433,11 +433,11 @@ TEST_F(BlockReaderTest, PointBehindALongTextIsNotCutAtTheChunksEnd) {
        Kind::NumbersBySeparator,
        {},
        {{kPointRead, 612345.678, 5712345.25}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
-      {"the separator beyond the first chunk: x's field is the whole text in front",
+      {"the separator beyond the first chunk: a word that only looks like a number in front of x is refused alone",
        std::string(890, 'a') + " 612345" + std::string(96, 'a') + " 612345.678;5712345.25" + next,
        Kind::NumbersBySeparator,
        {},
-       {{kReadError}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
+       {{kReadError}, {kPointRead, 612345.678, 5712345.25}, {kPointRead, 623456.789, 5723456.75}, {kSourceEnd}}},
       {"the word behind y cut inside a minus of three bytes",
        std::string(983, 'x') +
            "\n224690.678;0.5 \xE2\x88\x92"

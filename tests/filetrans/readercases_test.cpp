@@ -739,12 +739,16 @@ std::vector<Row> rows() {
              {refused(1, {kTextPointNotANumber, kTextValueSign}), refused(2, {kTextPointNotANumber}),
               point(612345.678, 5712345.25, 87.5), refused(4, {kTextPointNotANumber, kTextValueSign}),
               refused(5, {kTextPointNotANumber}), point(612346.5, 5712346.5, 88)}},
+            // Behind the values no value stands behind it on its line either: across lines by
+            // separator its line says so.
             {"a date behind the values on their line",
              reader,
              blanks,
              false,
              "612345.678{s}5712345.25{s}12.03.2024\n612346.5{s}5712346.5\n",
-             {first, refused(2, {kTextPointNotANumber}), second}},
+             {first,
+              refused(2, {reader == ReaderKind::ValuesAcrossWidth ? kTextPointNotANumber : kTextValueAloneMayShift}),
+              second}},
         });
   }
   // A mark glued to a number's digits, in front of x or behind y, makes the word no number: the
@@ -805,13 +809,13 @@ std::vector<Row> rows() {
   addAtEveryLineEnd(
       out,
       {
-          // Across lines the refused point takes the value behind the glued word on its line.
+          // Across lines the glued word between x and y is refused alone: the point around it is read.
           {"a mark glued to a number between x and y",
            ReaderKind::ValuesAcrossSeparator,
            kEverySeparator,
            false,
            "612340.5{s}12%{s}5712340.5\n" + points,
-           {refused(1, {kTextPointNotANumber}), first, second}},
+           {point(612340.5, 5712340.5), refused(2, {kTextPointNotANumber}), first, second}},
           {"a mark glued to a number between y and the height",
            ReaderKind::ValuesAcrossSeparator,
            kEverySeparator,
@@ -1179,6 +1183,49 @@ std::vector<Row> rows() {
                   true,
                   "32UMU1234567890{s}1e2\n33UUP1234567890{s}7\n",
                   {notation("32UMU1234567890", 100), notation("33UUP1234567890", 7)}});
+  // A notation with text glued to it stands in front of its own separator, also in a field behind
+  // another: named for the text glued to it, never as one without its separator.
+  for (const bool threeD : {false, true}) {
+    for (const char* front : {"", "x{s}", "Pkt 1{s}"}) {
+      for (const char* stuck : {"\"5\"", "-5"}) {
+        each.push_back({"a notation with a number glued to it in front of its separator",
+                        ReaderKind::NotationAcrossSeparator,
+                        kOtherSeparators,
+                        threeD,
+                        std::string(front) + "32UMV1234512345" + stuck +
+                            (threeD ? "{s}7\n33UUP1234567890{s}7\n" : "{s}\n33UUP1234567890{s}\n"),
+                        {refused(1, {kValueBehind}), notation("33UUP1234567890", threeD ? 7 : 0)}});
+      }
+    }
+  }
+  // A quoted name with a blank and digits inside is one word, a name: it passes, whole.
+  for (const bool threeD : {false, true}) {
+    each.push_back({"a quoted name with a blank and digits in front of a notation",
+                    ReaderKind::NotationAcrossSeparator,
+                    kOtherSeparators,
+                    threeD,
+                    threeD ? "\"P 1\"{s}32UMU1334567890{s}5\n\"P \"\"3\"\"\"{s}33UUP1234567890{s}7\n"
+                           : "\"P 1\"{s}32UMU1334567890{s}\n\"P \"\"3\"\"\"{s}33UUP1234567890{s}\n",
+                    {notation("32UMU1334567890", threeD ? 5 : 0), notation("33UUP1234567890", threeD ? 7 : 0)}});
+  }
+  // By width a name's digits are the name's on the first line too, wherever a read of the source
+  // ends: here inside the digits, where the stream reads on behind the text in front of them.
+  for (const bool threeD : {false, true}) {
+    each.push_back({"a name with digits in front of a notation on the first line, by width",
+                    ReaderKind::NotationAcrossWidth,
+                    ";",
+                    threeD,
+                    threeD ? "Pkt 123 32UMU1334567890 5\nPkt 13 33UUP1234567890 7\n"
+                           : "Pkt 123 32UMU1334567890\nPkt 13 33UUP1234567890\n",
+                    {notation("32UMU1334567890", threeD ? 5 : 0), notation("33UUP1234567890", threeD ? 7 : 0)}});
+  }
+  // Digits alone are no notation in any reader of notations, in a CSV field too.
+  each.push_back({"a number in the notation's field of a CSV source",
+                  ReaderKind::NotationCsv,
+                  ";",
+                  false,
+                  "123\n33UUP0987654321\n1e2\n",
+                  {refused(1, {kTextNotANumber}), notation("33UUP0987654321"), refused(3, {kTextNotANumber})}});
   addAtEveryLineEnd(out, std::move(each));
   valuesAcrossLines(out);
   return out;
@@ -1259,9 +1306,10 @@ void valuesAcrossLines(std::vector<Row>& out) {
           fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}" + word + "{s}" + h(i) + "{s}\n"; }),
           eachAlone(true, {kNotANumber})});
     for (const bool threeD : {false, true}) {
+      // Behind the values no value stands behind it on its line: its line says so.
       both({word, ReaderKind::ValuesAcrossSeparator, kEverySeparator, threeD,
             fourPoints([&](int i) { return e(i) + "{s}" + n(i) + (threeD ? "{s}" + h(i) : "") + "{s}" + word + "\n"; }),
-            eachAlone(threeD, {kNotANumber})});
+            eachAlone(threeD, {kTextValueAloneMayShift})});
       std::vector<Expected> aloneOnLine;
       for (int i = 0; i < 4; ++i) {
         aloneOnLine.push_back(refused(0, {kTextValueAloneMayShift}));
@@ -1273,10 +1321,10 @@ void valuesAcrossLines(std::vector<Row>& out) {
             aloneOnLine});
     }
   }
-  // A logger's date and time behind a point's values: each is refused alone.
+  // A logger's date and time behind a point's values: each is refused alone, no value behind it on its line.
   both({"a logger's date and time", ReaderKind::ValuesAcrossSeparator, kEverySeparator, false,
         fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}12.03.2024{s}10:00:0" + std::to_string(i) + "\n"; }),
-        eachAlone(false, {kNotANumber, kNotANumber})});
+        eachAlone(false, {kTextValueAloneMayShift, kTextValueAloneMayShift})});
   // The same in front of the values, in 2D and 3D: each refused alone, the point read.
   for (const bool threeD : {false, true}) {
     std::vector<Expected> inFront;

@@ -1,0 +1,542 @@
+// The one grouping of words into points across lines.
+#include "filetrans/assembler.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "filetrans/fileoptions.h"
+#include "filetrans/textparts.h"
+
+namespace vdm::filetrans {
+
+namespace {
+
+// A line holds at most so many tokens before what it holds is grouped: the words of a longer line
+// are judged by the part they stand in, so that a line of any length costs the same room.
+constexpr std::size_t kLineItems = 4096;
+
+bool isWord(const AssemblyItem& item) { return item.is == AssemblyItem::Is::Word; }
+
+// Why a damaged value refuses its point: the grammar's reason where it names one.
+FieldRefusal damage(const AssemblyItem& w, FieldRefusal otherwise) {
+  return w.refusal == FieldRefusal::None || w.refusal == FieldRefusal::Empty ? otherwise : w.refusal;
+}
+
+bool valueKind(WordKind kind) { return kind == WordKind::Number || kind == WordKind::NumberLike; }
+
+}  // namespace
+
+// What the assembler takes of a word of the lexer: its kind and value, and the shape of its digits
+// where they may be a name's or go on as digit groups.
+AssemblyItem assemblyItem(const Token& t, std::string_view text, char decimalMark) {
+  AssemblyItem item;
+  item.kind = t.kind;
+  item.from = t.from;
+  item.to = t.to;
+  if (t.type != TokenType::Word) {
+    item.is = t.type == TokenType::Separator ? AssemblyItem::Is::Separator : AssemblyItem::Is::LineEnd;
+    return item;
+  }
+  if (t.overlong) {
+    // Longer than the stream holds: of a number's shape it is beyond a double.
+    if (t.kind == WordKind::NumberLike) item.refusal = FieldRefusal::Range;
+  } else if (t.hasValue) {
+    item.value = t.value;
+  } else if (t.kind == WordKind::Number || t.kind == WordKind::NumberLike) {
+    // Quoted, beyond a double, or no number: the whole grammar reads it and says why not.
+    const FieldNumber n = readFieldNumber(text, {decimalMark, {}, false, false});
+    item.value = n.value;
+    item.refusal = n ? FieldRefusal::None : n.refusal;
+  }
+  std::size_t digits = 0;
+  while (digits < text.size() && isDigitChar(text[digits])) ++digits;
+  item.digitsOnly = digits > 0 && digits == text.size();
+  // With the decimal comma a point groups digits as well ("000.000").
+  item.group = digits == 3 &&
+               (digits == text.size() || text[digits] == decimalMark || (decimalMark == ',' && text[digits] == '.'));
+  const std::size_t sign = !text.empty() && isSign(text[0]) ? 1 : 0;
+  std::size_t lead = sign;
+  while (lead < text.size() && isDigitChar(text[lead])) ++lead;
+  item.groupLead = lead == text.size() && lead - sign >= 1 && lead - sign <= 3;
+  item.groupingBlank = t.blanks == 1 && !t.tabInFront;
+  return item;
+}
+
+Assembler::Assembler(int values, bool lineEndParts, std::int64_t reach)
+    : n_(values), lineEndParts_(lineEndParts), reach_(reach) {}
+
+void Assembler::add(const AssemblyItem& item) {
+  line_.push_back(item);
+  if (item.is == AssemblyItem::Is::LineEnd || line_.size() >= kLineItems) groupLine();
+}
+
+// The word in front of word `i` on its line, right in front of it: nothing but blanks between, or
+// with the blank as separator the one separator of blanks. -1 where none stands there.
+static long wordRightInFront(const std::vector<AssemblyItem>& line, long i, bool lineEndParts) {
+  long k = i - 1;
+  if (lineEndParts && k >= 0 && line[static_cast<std::size_t>(k)].is == AssemblyItem::Is::Separator) --k;
+  return k >= 0 && isWord(line[static_cast<std::size_t>(k)]) ? k : -1;
+}
+
+// The same behind it.
+static long wordRightBehind(const std::vector<AssemblyItem>& line, long i, bool lineEndParts) {
+  const auto size = static_cast<long>(line.size());
+  long k = i + 1;
+  if (lineEndParts && k < size && line[static_cast<std::size_t>(k)].is == AssemblyItem::Is::Separator) ++k;
+  return k < size && isWord(line[static_cast<std::size_t>(k)]) ? k : -1;
+}
+
+// Each word's role on its line, by the words around it and the counts of the line's values: digits
+// right behind a name are the name's where the line's values make whole points without them (or
+// none with them); a word that looks like a number goes with the values as a damaged one only where
+// the line holds no text and its values make whole points only with such words.
+void Assembler::roles(std::vector<WordRole>& role, std::vector<WordPlace>& place) {
+  const auto size = static_cast<long>(line_.size());
+  role.assign(line_.size(), WordRole::Text);
+  place.assign(line_.size(), WordPlace::Alone);
+  joinGroups();
+  long numbers = 0, nameDigits = 0, like = 0;
+  bool text = false;
+  for (long i = 0; i < size; ++i) {
+    const AssemblyItem& w = line_[static_cast<std::size_t>(i)];
+    if (!isWord(w)) continue;
+    if (groupsTo_[static_cast<std::size_t>(i)] != -1) {
+      role[static_cast<std::size_t>(i)] = WordRole::Number;
+      if (groupsTo_[static_cast<std::size_t>(i)] >= 0) ++numbers;
+      continue;
+    }
+    switch (w.kind) {
+      case WordKind::Number: {
+        const long front = wordRightInFront(line_, i, lineEndParts_);
+        // A name's letters may stand behind a mark or in quotes ("#P0", "\"Pkt\"").
+        const bool named = w.digitsOnly && front >= 0 &&
+                           (line_[static_cast<std::size_t>(front)].kind == WordKind::Name ||
+                            line_[static_cast<std::size_t>(front)].kind == WordKind::Text);
+        role[static_cast<std::size_t>(i)] = named ? WordRole::NameDigits : WordRole::Number;
+        ++(named ? nameDigits : numbers);
+        break;
+      }
+      case WordKind::NumberLike:
+      case WordKind::Notation:
+      case WordKind::GluedNotation:
+        role[static_cast<std::size_t>(i)] = WordRole::NumberLike;
+        ++like;
+        break;
+      case WordKind::Name:
+      case WordKind::Text:
+        text = true;
+        break;
+      case WordKind::LoneMark:
+        break;
+    }
+  }
+  if (nameDigits > 0 && numbers % n_ != 0 && (numbers + nameDigits) % n_ == 0) {
+    for (WordRole& r : role) r = r == WordRole::NameDigits ? WordRole::Number : r;
+    numbers += nameDigits;
+  }
+  const bool damaged = like > 0 && !text && (numbers + like) % n_ == 0 && (numbers % n_ != 0 || numbers == 0);
+  long first = -1, last = -1;
+  for (long i = 0; i < size; ++i) {
+    WordRole& r = role[static_cast<std::size_t>(i)];
+    const AssemblyItem& w = line_[static_cast<std::size_t>(i)];
+    if (damaged && r == WordRole::NumberLike) r = WordRole::Damaged;
+    if (isWord(w) && w.kind == WordKind::LoneMark) {
+      const long behind = wordRightBehind(line_, i, lineEndParts_);
+      if (behind >= 0 && valueKind(line_[static_cast<std::size_t>(behind)].kind) &&
+          role[static_cast<std::size_t>(behind)] != WordRole::NameDigits)
+        r = WordRole::Sign;
+    }
+    if (r == WordRole::Number || r == WordRole::Damaged || r == WordRole::Sign) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  }
+  long values = 0;
+  const auto words = std::count_if(line_.begin(), line_.end(), isWord);
+  for (long i = 0; i < size; ++i) {
+    const WordRole r = role[static_cast<std::size_t>(i)];
+    WordPlace& p = place[static_cast<std::size_t>(i)];
+    if (first < 0) {
+      // A line without values: alone only where the word is all it holds.
+      p = words > 1 ? WordPlace::InFront : WordPlace::Alone;
+    } else if (i < first) {
+      p = WordPlace::InFront;
+    } else if (i > last) {
+      p = WordPlace::Behind;
+    } else {
+      p = values % n_ == 2 ? WordPlace::BetweenYH : WordPlace::BetweenXY;
+    }
+    if (r == WordRole::Number || r == WordRole::Damaged) ++values;
+  }
+}
+
+// Digit groups that go on with the number in front of them, one blank between ("12 345.678",
+// "1 000 000"): they may be one number or two, so the words go as one value read two ways. With
+// the blank as separator the groups behind a point's last value are the point's to judge.
+void Assembler::joinGroups() {
+  const auto size = static_cast<long>(line_.size());
+  groupsTo_.assign(line_.size(), -1);
+  joinWhy_.assign(line_.size(), FieldRefusal::None);
+  if (!lineEndParts_) {
+    for (long i = size - 1; i >= 0; --i) {
+      const AssemblyItem& w = line_[static_cast<std::size_t>(i)];
+      if (!isWord(w) || w.kind != WordKind::Number || !w.group || !w.groupingBlank) continue;
+      const long front = wordRightInFront(line_, i, false);
+      if (front < 0) continue;
+      const AssemblyItem& f = line_[static_cast<std::size_t>(front)];
+      if (f.kind != WordKind::Number || !(f.groupLead || f.group)) continue;
+      groupsTo_[static_cast<std::size_t>(front)] =
+          groupsTo_[static_cast<std::size_t>(i)] >= 0 ? groupsTo_[static_cast<std::size_t>(i)] : i;
+      groupsTo_[static_cast<std::size_t>(i)] = -2;  // a group behind the number in front
+      joinWhy_[static_cast<std::size_t>(front)] = FieldRefusal::Ambiguous;
+    }
+    joinLikeWords();
+  }
+}
+
+// At a separator other than the blank, a word that only looks like a number in the field of a
+// value, no separator between them ("5827 473.090", "12.5 3.OG"), damages that value: the value
+// takes it and refuses its point.
+void Assembler::joinLikeWords() {
+  const auto size = static_cast<long>(line_.size());
+  const auto lead = [&](long k) {
+    while (k >= 0 && groupsTo_[static_cast<std::size_t>(k)] == -2) --k;
+    return k;
+  };
+  // The word's field ends at a separator behind it: a number there starts the next point.
+  const auto separatorBehind = [&](long k) {
+    while (k + 1 < size && isWord(line_[static_cast<std::size_t>(k + 1)])) ++k;
+    return k + 1 < size && line_[static_cast<std::size_t>(k + 1)].is == AssemblyItem::Is::Separator;
+  };
+  for (long i = 0; i < size; ++i) {
+    const AssemblyItem& w = line_[static_cast<std::size_t>(i)];
+    if (!isWord(w) || w.kind != WordKind::NumberLike || groupsTo_[static_cast<std::size_t>(i)] != -1) continue;
+    const auto number = [&](long k) {
+      return k >= 0 && k < size && isWord(line_[static_cast<std::size_t>(k)]) &&
+             line_[static_cast<std::size_t>(k)].kind == WordKind::Number;
+    };
+    if (number(i - 1)) {
+      const long l = lead(i - 1);
+      groupsTo_[static_cast<std::size_t>(l)] = i;
+      joinWhy_[static_cast<std::size_t>(l)] = FieldRefusal::NotANumber;
+      groupsTo_[static_cast<std::size_t>(i)] = -2;
+    } else if (number(i + 1) && !separatorBehind(i + 1)) {
+      const long to = groupsTo_[static_cast<std::size_t>(i + 1)];
+      groupsTo_[static_cast<std::size_t>(i)] = to >= 0 ? to : i + 1;
+      joinWhy_[static_cast<std::size_t>(i)] = FieldRefusal::NotANumber;
+      groupsTo_[static_cast<std::size_t>(i + 1)] = -2;
+      // A word that only looks like a number in front of the groups of another.
+      for (long k = i + 2; to >= 0 && k <= to; ++k) groupsTo_[static_cast<std::size_t>(k)] = -2;
+    }
+  }
+}
+
+// A line of numbers alone, no digit groups among them that may go on with the one in front: each
+// word is a value, and the table need not be asked of each. True where the line was such.
+bool Assembler::groupPlainLine() {
+  for (const AssemblyItem& w : line_) {
+    if (w.is == AssemblyItem::Is::Word &&
+        (w.kind != WordKind::Number || (!lineEndParts_ && w.group && w.groupingBlank)))
+      return false;
+  }
+  const std::size_t size = line_.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const AssemblyItem& w = line_[i];
+    if (w.is == AssemblyItem::Is::Separator) {
+      onSeparator();
+    } else if (w.is == AssemblyItem::Is::LineEnd) {
+      onLineEnd();
+    } else {
+      const bool sepBehind = i + 1 < size && line_[i + 1].is == AssemblyItem::Is::Separator;
+      onValue(
+          {w.from, w.to, w.value, w.refusal, -1, -1, lineNumber_, w.groupLead, w.group, w.groupingBlank, sepBehind});
+    }
+  }
+  return true;
+}
+
+void Assembler::groupLine() {
+  const bool endsLine = line_.back().is == AssemblyItem::Is::LineEnd;
+  if (groupPlainLine()) {
+    if (endsLine) ++lineNumber_;
+    line_.clear();
+    release();
+    return;
+  }
+  roles(role_, place_);
+  const auto size = static_cast<long>(line_.size());
+  const auto slotOf = [&](long i, const AssemblyItem& w, FieldRefusal why) {
+    Slot s{w.from, w.to, w.value, why, -1, -1, lineNumber_, w.groupLead, w.group, w.groupingBlank, false};
+    // A separator behind it on its line, in front of the next value there.
+    for (long k = i + 1; k < size; ++k) {
+      const AssemblyItem& b = line_[static_cast<std::size_t>(k)];
+      if (b.is == AssemblyItem::Is::Separator) {
+        s.sepBehind = true;
+        break;
+      }
+      const WordRole r = role_[static_cast<std::size_t>(k)];
+      if (b.is != AssemblyItem::Is::Word || r == WordRole::Number || r == WordRole::Damaged || r == WordRole::Sign)
+        break;
+    }
+    return s;
+  };
+  const auto valueBehindOnLine = [&](long i) {
+    for (long k = i + 1; k < size; ++k) {
+      const WordRole r = role_[static_cast<std::size_t>(k)];
+      if (isWord(line_[static_cast<std::size_t>(k)]) && (r == WordRole::Number || r == WordRole::Damaged)) return true;
+    }
+    return !endsLine;
+  };
+  for (long i = 0; i < size; ++i) {
+    const AssemblyItem& w = line_[static_cast<std::size_t>(i)];
+    if (w.is == AssemblyItem::Is::Separator) {
+      onSeparator();
+      continue;
+    }
+    if (w.is == AssemblyItem::Is::LineEnd) {
+      onLineEnd();
+      continue;
+    }
+    const WordRole r = role_[static_cast<std::size_t>(i)];
+    const WordCell& cell = wordCell(r, place_[static_cast<std::size_t>(i)]);
+    if (const long groups = groupsTo_[static_cast<std::size_t>(i)]; groups >= 0) {
+      Slot v = slotOf(groups, line_[static_cast<std::size_t>(groups)], joinWhy_[static_cast<std::size_t>(i)]);
+      v.from = w.from;
+      onValue(v);
+      i = groups;
+      continue;
+    }
+    switch (cell.outcome) {
+      case WordOutcome::Value:
+        onValue(slotOf(i, w, w.refusal));
+        break;
+      case WordOutcome::DamagedPoint:
+        onValue(slotOf(i, w, damage(w, cell.why)));
+        break;
+      case WordOutcome::RefusedWithPoint: {
+        // The sign goes with the digits behind it as one refused value.
+        const long behind = wordRightBehind(line_, i, lineEndParts_);
+        Slot s = slotOf(behind, line_[static_cast<std::size_t>(behind)], cell.why);
+        s.from = w.from;
+        onValue(s);
+        i = behind;
+        break;
+      }
+      case WordOutcome::RefusedAlone:
+        wordOnLaterLine();
+        // In the place of a value the open point lacks, with no value behind it on its line, it is
+        // that value, damaged: the point is refused with it, so that no value moves to another.
+        if (!open_.values.empty() && (sepSince_ || lineEndParts_) && !valueBehindOnLine(i)) {
+          onValue(slotOf(i, w, damage(w, FieldRefusal::NotANumber)));
+        } else {
+          refusedAlone(w, cell);
+        }
+        break;
+      case WordOutcome::Kept:
+      case WordOutcome::Text: {
+        // A lone mark that ends its line waits for the value behind it on the next one where the
+        // open point lacks one: then it is that value's sign, parted from its digits.
+        const bool lastOnLine = i + 1 == size || line_[static_cast<std::size_t>(i + 1)].is == AssemblyItem::Is::LineEnd;
+        wordOnLaterLine();
+        if (w.kind == WordKind::LoneMark && lastOnLine && !open_.values.empty() && pendingSign_ < 0) {
+          pendingSign_ = w.from;
+          pendingSignTo_ = w.to;
+        } else {
+          passed_.push_back({w.from, w.to, cell.outcome == WordOutcome::Kept});
+        }
+        break;
+      }
+    }
+  }
+  if (endsLine) ++lineNumber_;
+  line_.clear();
+  release();
+}
+
+void Assembler::onValue(Slot v) {
+  if (pendingSign_ >= 0) {
+    v.from = pendingSign_;
+    v.why = FieldRefusal::Sign;
+    pendingSign_ = -1;
+  }
+  if (done_) {
+    const Slot& last = doneP_.values.back();
+    const bool sameLine = v.line == doneLine_;
+    // Digit groups behind the last value that still read with it as one number: two readings.
+    const bool groups = sameLine && v.group && v.groupingBlank && (doneP_.lastIsGroup || last.groupLead) &&
+                        (lineEndParts_ || !doneSep_);
+    // A value behind it on its line, no separator between and none behind it: it makes the point's
+    // last value read two ways.
+    const bool stray = !lineEndParts_ && sameLine && !doneSep_ && !v.sepBehind;
+    if (groups || stray) {
+      doneP_.ambiguous = true;
+      doneP_.taken.emplace_back(v.from, v.to);
+      doneP_.lastIsGroup = groups;
+      return;
+    }
+    finish(doneP_);
+    done_ = false;
+  }
+  if (!open_.values.empty()) {
+    const Slot& last = open_.values.back();
+    const bool groups = open_.values.size() >= 2 && v.line == last.line && v.group && v.groupingBlank &&
+                        (open_.lastIsGroup || last.groupLead);
+    if (v.to - open_.values.front().from > reach_) {
+      // Its next value stands beyond the point's reach: the point misses it, and takes it where a
+      // separator gave it its place.
+      open_.values.front().why = FieldRefusal::Empty;
+      if (sepSince_ || lineEndParts_) {
+        open_.taken.emplace_back(v.from, v.to);
+        finish(open_);
+        sepSince_ = false;
+        return;
+      }
+      finish(open_);
+    } else if (groups || (!sepSince_ && !lineEndParts_ && open_.values.size() >= 2)) {
+      // Between y and the height's separator: a value there gives the point more than one reading.
+      open_.ambiguous = true;
+      open_.taken.emplace_back(v.from, v.to);
+      open_.lastIsGroup = groups;
+      return;
+    } else if (!sepSince_ && !lineEndParts_ && v.line == last.line) {
+      // Two values in x's field, no separator between: x reads two ways and takes the one in front.
+      for (const Slot& o : open_.values) carried_.emplace_back(o.from, o.to);
+      carried_.insert(carried_.end(), open_.taken.begin(), open_.taken.end());
+      v.why = FieldRefusal::Ambiguous;
+      open_.reset();
+    } else if (!sepSince_ && !lineEndParts_) {
+      // A value that no separator pairs with the one behind it stands apart from every point.
+      standApart();
+    }
+  }
+  open_.values.push_back(v);
+  open_.taken.insert(open_.taken.end(), carried_.begin(), carried_.end());
+  carried_.clear();
+  open_.lastIsGroup = false;
+  sepSince_ = false;
+  if (static_cast<int>(open_.values.size()) == n_) {
+    std::swap(doneP_, open_);
+    open_.reset();
+    done_ = true;
+    doneSep_ = false;
+    doneLine_ = v.line;
+  }
+}
+
+// A word that is no value: a sign waiting for its digits on the next line has none, and at a
+// separator other than the blank a lone x with no separator behind it on its line, the word on a
+// later line, is paired by none.
+void Assembler::wordOnLaterLine() {
+  if (pendingSign_ >= 0) {
+    passed_.push_back({pendingSign_, pendingSignTo_, false});
+    pendingSign_ = -1;
+  }
+  if (!lineEndParts_ && open_.values.size() == 1 && !sepSince_ && open_.values.back().line != lineNumber_) {
+    standApart();
+  }
+}
+
+void Assembler::onSeparator() {
+  if (pendingSign_ >= 0 && !lineEndParts_) {
+    passed_.push_back({pendingSign_, pendingSignTo_, false});
+    pendingSign_ = -1;
+  }
+  if (done_ && !lineEndParts_) doneSep_ = true;
+  if (!open_.values.empty()) sepSince_ = true;
+}
+
+void Assembler::onLineEnd() {
+  if (done_) {
+    finish(doneP_);
+    done_ = false;
+  }
+  if (lineEndParts_ && !open_.values.empty()) sepSince_ = true;
+}
+
+void Assembler::finish(Point& p) {
+  Assembled& a = hold();
+  FieldRefusal why = FieldRefusal::None;
+  for (std::size_t k = 0; k < p.values.size(); ++k) {
+    const Slot& s = p.values[k];
+    if (why == FieldRefusal::None) why = s.why;
+    if (k < 3) a.values[k] = s.value;
+    addWord(a, s.from, s.to);
+  }
+  for (const auto& t : p.taken) addWord(a, t.first, t.second);
+  if (why == FieldRefusal::None && p.ambiguous) why = FieldRefusal::Ambiguous;
+  if (why == FieldRefusal::None && static_cast<int>(p.values.size()) < n_) why = FieldRefusal::Empty;
+  a.is = why == FieldRefusal::None ? Assembled::Is::Point : Assembled::Is::Refused;
+  a.why = why;
+  a.text = 0;
+  p.reset();
+}
+
+// The open point's lone x, which no separator pairs with another value: it stands apart from
+// every point, with all it took; one refused for its own reason (a sign, a range) says that reason.
+void Assembler::standApart() {
+  // Values in one field that no separator pairs with another stand apart all the same.
+  if (const FieldRefusal why = open_.values.front().why; why != FieldRefusal::None && why != FieldRefusal::Ambiguous) {
+    finish(open_);
+    return;
+  }
+  Assembled& a = hold();
+  a.is = Assembled::Is::Refused;
+  a.why = FieldRefusal::None;
+  a.text = kTextValueApart;
+  for (const Slot& v : open_.values) addWord(a, v.from, v.to);
+  for (const auto& t : open_.taken) addWord(a, t.first, t.second);
+  open_.reset();
+}
+
+void Assembler::refusedAlone(const AssemblyItem& w, const WordCell& cell) {
+  Assembled& a = hold();
+  a.is = Assembled::Is::Refused;
+  // A word longer than the stream holds, of a number's shape, is beyond a double.
+  const bool range = w.refusal == FieldRefusal::Range;
+  a.why = range ? FieldRefusal::Range : cell.why;
+  a.text = cell.alone && !range ? kTextValueAloneMayShift : 0;
+  addWord(a, w.from, w.to);
+}
+
+void Assembler::end() {
+  if (!line_.empty()) groupLine();
+  if (pendingSign_ >= 0) {
+    passed_.push_back({pendingSign_, pendingSignTo_, false});
+    pendingSign_ = -1;
+  }
+  if (done_) {
+    finish(doneP_);
+    done_ = false;
+  }
+  if (!open_.values.empty()) {
+    if (!lineEndParts_ && open_.values.size() == 1 && open_.values.front().why == FieldRefusal::None) {
+      standApart();
+    } else {
+      finish(open_);
+    }
+  }
+  release();
+}
+
+void Assembler::release() {
+  if (taken_ == answers_.size()) {
+    answers_.clear();
+    taken_ = 0;
+    if (held_.empty()) words_.clear();
+  }
+  if (held_.empty()) return;
+  // Nothing is answered in front of a word that still waits for its point.
+  std::int64_t gate = std::numeric_limits<std::int64_t>::max();
+  if (!open_.values.empty()) gate = std::min(gate, open_.values.front().from);
+  if (done_) gate = std::min(gate, doneP_.values.front().from);
+  if (pendingSign_ >= 0) gate = std::min(gate, pendingSign_);
+  // Mostly one answer, or a few in their order already.
+  for (std::size_t k = 1; k < held_.size(); ++k) {
+    for (std::size_t j = k; j > 0 && held_[j].from < held_[j - 1].from; --j) std::swap(held_[j], held_[j - 1]);
+  }
+  std::size_t k = 0;
+  while (k < held_.size() && held_[k].from < gate) answers_.push_back(held_[k++]);
+  held_.erase(held_.begin(), held_.begin() + static_cast<long>(k));
+}
+
+}  // namespace vdm::filetrans
