@@ -204,10 +204,14 @@ void Assembler::joinLikeWords() {
     return k;
   };
   // The word's field ends at a separator behind it: a number there starts the next point.
-  const auto separatorBehind = [&](long k) {
-    while (k + 1 < size && isWord(line_[static_cast<std::size_t>(k + 1)])) ++k;
-    return k + 1 < size && line_[static_cast<std::size_t>(k + 1)].is == AssemblyItem::Is::Separator;
-  };
+  // Per word: a separator ends the run of words it stands in, in one look from the line's end.
+  sepAfter_.assign(line_.size(), false);
+  for (long k = size - 2; k >= 0; --k) {
+    const AssemblyItem& behind = line_[static_cast<std::size_t>(k + 1)];
+    sepAfter_[static_cast<std::size_t>(k)] =
+        isWord(behind) ? sepAfter_[static_cast<std::size_t>(k + 1)] : behind.is == AssemblyItem::Is::Separator;
+  }
+  const auto separatorBehind = [&](long k) { return static_cast<bool>(sepAfter_[static_cast<std::size_t>(k)]); };
   for (long i = 0; i < size; ++i) {
     const AssemblyItem& w = line_[static_cast<std::size_t>(i)];
     if (!isWord(w) || w.kind != WordKind::NumberLike || groupsTo_[static_cast<std::size_t>(i)] != -1) continue;
@@ -280,13 +284,13 @@ void Assembler::groupLine() {
     }
     return s;
   };
-  const auto valueBehindOnLine = [&](long i) {
-    for (long k = i + 1; k < size; ++k) {
-      const WordRole r = role_[static_cast<std::size_t>(k)];
-      if (isWord(line_[static_cast<std::size_t>(k)]) && (r == WordRole::Number || r == WordRole::Damaged)) return true;
-    }
-    return !endsLine;
-  };
+  // The last value on the line, in one look: a word in front of it has a value behind it.
+  long lastValue = -1;
+  for (long k = size - 1; k >= 0 && lastValue < 0; --k) {
+    const WordRole r = role_[static_cast<std::size_t>(k)];
+    if (isWord(line_[static_cast<std::size_t>(k)]) && (r == WordRole::Number || r == WordRole::Damaged)) lastValue = k;
+  }
+  const auto valueBehindOnLine = [&](long i) { return i < lastValue || !endsLine; };
   for (long i = 0; i < size; ++i) {
     const AssemblyItem& w = line_[static_cast<std::size_t>(i)];
     if (w.is == AssemblyItem::Is::Separator) {
@@ -400,18 +404,16 @@ void Assembler::onValue(Slot v) {
       return;
     } else if (!sepSince_ && !lineEndParts_ && v.line == last.line) {
       // Two values in x's field, no separator between: x reads two ways and takes the one in front.
-      for (const Slot& o : open_.values) carried_.emplace_back(o.from, o.to);
-      carried_.insert(carried_.end(), open_.taken.begin(), open_.taken.end());
+      // What x took goes on with it, its room kept: a long line of such values costs its length.
+      for (const Slot& o : open_.values) open_.taken.emplace_back(o.from, o.to);
+      open_.values.clear();
       v.why = FieldRefusal::Ambiguous;
-      open_.reset();
     } else if (!sepSince_ && !lineEndParts_) {
       // A value that no separator pairs with the one behind it stands apart from every point.
       standApart();
     }
   }
   open_.values.push_back(v);
-  open_.taken.insert(open_.taken.end(), carried_.begin(), carried_.end());
-  carried_.clear();
   open_.lastIsGroup = false;
   sepSince_ = false;
   if (static_cast<int>(open_.values.size()) == n_) {

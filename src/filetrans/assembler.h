@@ -208,6 +208,7 @@ class Assembler {
   // -2: a word that goes on with one in front), and why.
   std::vector<long> groupsTo_;
   std::vector<FieldRefusal> joinWhy_;
+  std::vector<char> sepAfter_;  // per word: a separator ends the run of words it stands in
   Point open_;
   bool sepSince_ = false;
   Point doneP_;
@@ -221,8 +222,6 @@ class Assembler {
   std::vector<std::pair<std::int64_t, std::int64_t>> words_;  // the words of the answers held or not yet taken
   std::size_t taken_ = 0;
   std::vector<PassedWord> passed_;
-  // The words of an x that a value in its field took with it, on their way into its point.
-  std::vector<std::pair<std::int64_t, std::int64_t>> carried_;
 };
 
 }  // namespace vdm::filetrans
