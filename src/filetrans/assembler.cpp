@@ -357,7 +357,13 @@ void Assembler::groupLine() {
   release();
 }
 
+// Where the point's first word begins: its first value, or a word it took in front of that.
+static std::int64_t firstWordOf(const std::vector<std::pair<std::int64_t, std::int64_t>>& taken, std::int64_t first) {
+  return taken.empty() ? first : std::min(first, taken.front().first);
+}
+
 void Assembler::onValue(Slot v) {
+  const auto startOf = [](const Point& p) { return firstWordOf(p.taken, p.values.front().from); };
   if (pendingSign_ >= 0) {
     v.from = pendingSign_;
     v.why = FieldRefusal::Sign;
@@ -372,7 +378,8 @@ void Assembler::onValue(Slot v) {
     // A value behind it on its line, no separator between and none behind it: it makes the point's
     // last value read two ways.
     const bool stray = !lineEndParts_ && sameLine && !doneSep_ && !v.sepBehind;
-    if (groups || stray) {
+    // Within the point's reach only: a line of such values beyond it costs no more room than the reach.
+    if ((groups || stray) && v.to - startOf(doneP_) <= reach_) {
       doneP_.ambiguous = true;
       doneP_.taken.emplace_back(v.from, v.to);
       doneP_.lastIsGroup = groups;
@@ -385,10 +392,10 @@ void Assembler::onValue(Slot v) {
     const Slot& last = open_.values.back();
     const bool groups = open_.values.size() >= 2 && v.line == last.line && v.group && v.groupingBlank &&
                         (open_.lastIsGroup || last.groupLead);
-    if (v.to - open_.values.front().from > reach_) {
-      // Its next value stands beyond the point's reach: the point misses it, and takes it where a
-      // separator gave it its place.
-      open_.values.front().why = FieldRefusal::Empty;
+    if (v.to - startOf(open_) > reach_) {
+      // Its next value stands beyond the point's reach, measured from the first word it took: the
+      // point misses it, and takes it where a separator gave it its place.
+      if (open_.values.front().why == FieldRefusal::None) open_.values.front().why = FieldRefusal::Empty;
       if (sepSince_ || lineEndParts_) {
         open_.taken.emplace_back(v.from, v.to);
         finish(open_);

@@ -38,11 +38,12 @@ std::string why(const Assembled& a) {
 }
 
 // The answers to `source` in order: a point as "P x y [h]", a refusal as "R why {its words}".
-std::string assembled(std::string_view source, std::string_view separator, bool threeD) {
+std::string assembled(std::string_view source, std::string_view separator, bool threeD,
+                      std::int64_t reach = std::int64_t{1} << 20) {
   LexRules rules;
   rules.separator = separator;
   TextLexer lexer(source, rules);
-  Assembler assembler(threeD ? 3 : 2, separator == " " || separator == "\t", std::int64_t{1} << 20);
+  Assembler assembler(threeD ? 3 : 2, separator == " " || separator == "\t", reach);
   std::string out;
   const auto take = [&] {
     while (assembler.ready()) {
@@ -143,6 +144,21 @@ TEST(Assembler, EveryLineEndGroupsAlike) {
     EXPECT_EQ(assembled(source, " ", true),
               "P 612346.5 5712346.5 88.25 | R sign {- 1,2,3} | R no number {12.03.2024} | P 4 5 6");
   }
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
+
+namespace vdm::filetrans {
+namespace {
+
+// A line of values that no separator pairs reads two ways, and a point takes them only within its
+// reach: past it the next point begins, so that a line of any length holds no more than a reach of
+// words at once. The same behind a whole point.
+TEST(Assembler, APointTakesNoWordBeyondItsReach) {
+  // A point names its own value first, then the words it took.
+  EXPECT_EQ(assembled("1 2 3 4 5 6 7 8\n", ";", false, 8), "R two readings {4,1,2,3} | R two readings {8,5,6,7}");
+  EXPECT_EQ(assembled("1;2 3 4 5 6 7 8\n", ";", false, 8), "R two readings {1,2,3,4} | R two readings {8,5,6,7}");
 }
 
 }  // namespace
