@@ -18,6 +18,7 @@
 
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
+#include "helpers/fieldseparator.h"
 #include "helpers/linereader.h"
 #include "ledger_check.h"
 #include "point_answers.h"
@@ -60,6 +61,43 @@ inline std::optional<std::string> inCodePage(std::string_view utf8) {
 inline bool ascii(std::string_view t) {
   return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
+
+// A reader a generator reads its cases with, and the separator it takes (none: by width or blank).
+struct ReaderAt {
+  vdm::test::ReaderKind reader;
+  std::string_view separator;
+};
+
+// The options of a run of reader `r`, at its separator (";" where it has none) as the source's
+// code page holds it.
+inline vdm::filetrans::FileOptions optionsAt(const ReaderAt& r, bool codePage, bool threeD) {
+  vdm::filetrans::FileOptions o;
+  o.sourceSeparator = r.separator.empty() ? std::string(";") : std::string(r.separator);
+  // A run reads an 8-bit source at its separator as the code page holds it.
+  if (codePage) o.sourceSeparator = vdm::separatorInAnsi(o.sourceSeparator);
+  o.threeD = threeD;
+  o.readPosition = 1;
+  return o;
+}
+
+// Whether a source in code page 1252 is a case of its own: every character of the word, the blank
+// between its parts and the separator has a byte there, and some byte is beyond ASCII.
+inline bool worthCodePage(std::string_view word, std::string_view blank, std::string_view separator) {
+  if (!inCodePage(word) || !inCodePage(blank) || !inCodePage(separator)) return false;
+  return !(ascii(separator) && ascii(word) && (ascii(blank) || word.find('_') == std::string_view::npos));
+}
+
+// The cell of a case: its reader, 2D or 3D, its word's kind and its place.
+inline std::string cellKeyOf(const std::string& reader, bool threeD, const char* kind, const char* place) {
+  return reader + ", " + (threeD ? "3D" : "2D") + ", " + kind + " " + place;
+}
+
+// One reading the rules allow: the answers in order and each word's fate.
+template <class Want>
+struct ReadingOf {
+  std::vector<Want> answers;
+  std::vector<vdm::test::ExpectedWord> words;
+};
 
 // A case: its reader, 2D or 3D, its word's kind and place, and how its source is written.
 template <class Kind, class Place>
@@ -213,6 +251,15 @@ inline bool says(const std::string& error, int reason, const vdm::filetrans::Run
   const std::string lead = text.substr(0, text.find_first_of("#%\""));
   const std::size_t colon = error.find(": ");
   return colon != std::string::npos && error.compare(colon + 2, lead.size(), lead) == 0;
+}
+
+// Whether a protocol line `error`, the answer numbered `k` from 0, names the place it should (its
+// `line`, else the answer's number) with one of `reasons` (none: any).
+inline bool namedAsWanted(const std::string& error, std::size_t k, long line, const std::vector<int>& reasons,
+                          const vdm::filetrans::RunTexts& texts) {
+  if (pointanswers::placeNamed(error) != (line != 0 ? line : static_cast<long>(k + 1))) return false;
+  return reasons.empty() ||
+         std::any_of(reasons.begin(), reasons.end(), [&](int reason) { return says(error, reason, texts); });
 }
 
 // The answers in short: a point's notation or values and its height, or "[i for r]" with those of

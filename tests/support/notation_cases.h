@@ -187,10 +187,7 @@ inline Cell cellOf(Kind k, Place p, Mode m, bool sheetFirst, bool threeD, bool b
 
 // The readers of notations: compact ones and sheets with their quadrant, across lines and one a
 // line, at separators, by width and by a sheet's blank, and in CSV.
-struct ReaderAt {
-  Reader reader;
-  std::string_view separator;
-};
+using casegrid::ReaderAt;
 inline constexpr ReaderAt kReaders[] = {{Reader::NotationAcrossSeparator, ";"},
                                         {Reader::NotationAcrossSeparator, ","},
                                         {Reader::NotationAcrossSeparator, "|"},
@@ -257,12 +254,7 @@ inline bool makesCase(const Case& c) {
   const std::string_view separator = kReaders[c.reader].separator;
   const bool oneByteBlank = separator == " " || separator == "\t" || separator.empty();
   if (oneByteBlank && c.blank != 0) return false;
-  if (c.codePage) {
-    const std::string_view blank = kInnerBlanks[c.blank];
-    if (!inCodePage(word) || !inCodePage(blank) || !inCodePage(separator)) return false;
-    if (ascii(separator) && ascii(word) && (ascii(blank) || word.find('_') == std::string_view::npos)) return false;
-  }
-  return true;
+  return !c.codePage || casegrid::worthCodePage(word, kInnerBlanks[c.blank], separator);
 }
 
 // One expected answer: a notation written with its height, or a point refused and named at its
@@ -275,11 +267,7 @@ struct Want {
   long line = 0;                  // one a line, the line it names; else its answer's number
   bool ownText = false;           // written as a notation of the word's own text (`notation`)
 };
-// One reading the rules allow: the answers in order and each word's fate.
-struct Reading {
-  std::vector<Want> answers;
-  std::vector<ExpectedWord> words;
-};
+using Reading = casegrid::ReadingOf<Want>;
 struct Built {
   std::string source;
   std::vector<Reading> readings;
@@ -424,20 +412,13 @@ inline Built build(const Case& c) {
 }
 
 inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
-  vdm::filetrans::FileOptions o;
   const ReaderAt& r = kReaders[c.reader];
-  o.sourceSeparator = r.separator.empty() ? std::string(";") : std::string(r.separator);
-  // A run reads an 8-bit source at its separator as the code page holds it.
-  if (c.codePage) o.sourceSeparator = vdm::separatorInAnsi(o.sourceSeparator);
-  o.threeD = c.threeD;
-  o.readPosition = 1;
-  return vdm::test::optionsFor(r.reader, o);
+  return vdm::test::optionsFor(r.reader, casegrid::optionsAt(r, c.codePage, c.threeD));
 }
 
 // The cell of a case: its reader, 2D or 3D, its word's kind and its place.
 inline std::string cellKey(const Case& c) {
-  return readerName(kReaders[c.reader]) + ", " + (c.threeD ? "3D" : "2D") + ", " + nameOf(c.kind) + " " +
-         nameOf(c.place);
+  return casegrid::cellKeyOf(readerName(kReaders[c.reader]), c.threeD, nameOf(c.kind), nameOf(c.place));
 }
 
 // Every case over the readers, the kinds and the places (case_grid.h).
@@ -496,13 +477,7 @@ inline bool agree(const Reading& r, const std::vector<Answer>& answers, const vd
     if (w.written != a.read) return false;
     if (w.written && !w.ownText && (a.notation != w.notation || a.h != w.h)) return false;
     if (w.written && w.ownText && (a.h != 0.0 || !sameLetters(a.notation, w.notation))) return false;
-    if (!w.written) {
-      if (placeNamed(a.error) != (w.line != 0 ? w.line : static_cast<long>(k + 1))) return false;
-      if (!w.reasons.empty() && !std::any_of(w.reasons.begin(), w.reasons.end(),
-                                             [&](int reason) { return casegrid::says(a.error, reason, texts); })) {
-        return false;
-      }
-    }
+    if (!w.written && !casegrid::namedAsWanted(a.error, k, w.line, w.reasons, texts)) return false;
   }
   return true;
 }
@@ -565,8 +540,7 @@ inline std::size_t blankReader() {
 }
 
 inline std::string cellKey(const wordcases::Case& c) {
-  return std::string("values in columns, ") + (c.threeD ? "3D" : "2D") + ", " + wordcases::nameOf(c.kind) + " " +
-         wordcases::nameOf(c.place);
+  return casegrid::cellKeyOf("values in columns", c.threeD, wordcases::nameOf(c.kind), wordcases::nameOf(c.place));
 }
 
 // Every case of the columns: each kind in each place at each of the four points, 2D and 3D, each

@@ -176,10 +176,7 @@ inline Cell cellOf(Kind k, Place p, bool lines = false) {
 
 // The readers of values: across lines by each separator the file dialog takes and by width (the
 // first kAcrossReaders), one point a line by separator and in CSV.
-struct ReaderAt {
-  Reader reader;
-  std::string_view separator;
-};
+using casegrid::ReaderAt;
 inline constexpr ReaderAt kReaders[] = {{Reader::ValuesAcrossSeparator, ";"},
                                         {Reader::ValuesAcrossSeparator, ","},
                                         {Reader::ValuesAcrossSeparator, "|"},
@@ -233,15 +230,7 @@ inline bool makesCase(const Case& c) {
   const std::vector<std::string_view> samples = samplesOf(c.kind);
   if (c.sample >= samples.size()) return false;
   const std::string_view word = samples[c.sample];
-  if (c.codePage) {
-    const std::string_view blank = kInnerBlanks[c.blank];
-    if (!inCodePage(word) || !inCodePage(blank) || !inCodePage(kReaders[c.reader].separator)) return false;
-    if (ascii(kReaders[c.reader].separator) && ascii(word) &&
-        (ascii(blank) || word.find('_') == std::string_view::npos)) {
-      return false;
-    }
-  }
-  return true;
+  return !c.codePage || casegrid::worthCodePage(word, kInnerBlanks[c.blank], kReaders[c.reader].separator);
 }
 
 // One expected answer: a point written with its values, or a point refused and named at its place
@@ -252,11 +241,7 @@ struct Want {
   std::vector<int> reasons = {};  // none: any
   long line = 0;                  // one point a line, the line it names; else its answer's number
 };
-// One reading the rules allow: the answers in order and each word's fate.
-struct Reading {
-  std::vector<Want> answers;
-  std::vector<ExpectedWord> words;
-};
+using Reading = casegrid::ReadingOf<Want>;
 struct Built {
   std::string source;
   std::vector<Reading> readings;  // one, or two where a word refused alone may be named on either
@@ -454,13 +439,8 @@ inline Built build(const Case& c) {
 }
 
 inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
-  vdm::filetrans::FileOptions o;
   const ReaderAt& r = kReaders[c.reader];
-  o.sourceSeparator = r.reader == Reader::ValuesAcrossWidth ? std::string(";") : std::string(r.separator);
-  // A run reads an 8-bit source at its separator as the code page holds it.
-  if (c.codePage) o.sourceSeparator = vdm::separatorInAnsi(o.sourceSeparator);
-  o.threeD = c.threeD;
-  o.readPosition = 1;
+  vdm::filetrans::FileOptions o = casegrid::optionsAt(r, c.codePage, c.threeD);
   // Widths wider than any value: a blank or a line break ends each.
   if (r.reader == Reader::ValuesAcrossWidth) o.widthX = o.widthY = o.widthH = 99;
   return vdm::test::optionsFor(r.reader, o);
@@ -468,8 +448,7 @@ inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
 
 // The cell of a case: its reader, 2D or 3D, its word's kind and its place.
 inline std::string cellKey(const Case& c) {
-  return readerName(kReaders[c.reader]) + ", " + (c.threeD ? "3D" : "2D") + ", " + nameOf(c.kind) + " " +
-         nameOf(c.place);
+  return casegrid::cellKeyOf(readerName(kReaders[c.reader]), c.threeD, nameOf(c.kind), nameOf(c.place));
 }
 
 // Every case over the readers, the kinds and the places (case_grid.h).
@@ -501,13 +480,7 @@ inline bool agree(const Reading& r, const std::vector<Answer>& answers, const vd
     const Answer& a = answers[k];
     if (w.written != a.read) return false;
     if (w.written && (a.x != w.x || a.y != w.y || a.h != w.h)) return false;
-    if (!w.written) {
-      if (placeNamed(a.error) != (w.line != 0 ? w.line : static_cast<long>(k + 1))) return false;
-      if (!w.reasons.empty() &&
-          !std::any_of(w.reasons.begin(), w.reasons.end(), [&](int reason) { return says(a.error, reason, texts); })) {
-        return false;
-      }
-    }
+    if (!w.written && !casegrid::namedAsWanted(a.error, k, w.line, w.reasons, texts)) return false;
   }
   return true;
 }
