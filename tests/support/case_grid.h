@@ -243,6 +243,16 @@ inline Reply run(vdm::test::ReaderKind kind, const vdm::filetrans::FileOptions& 
   return out;
 }
 
+// A run held to each of `readings` in turn (case_grid.h's run).
+template <class Reading>
+Reply runHeldTo(vdm::test::ReaderKind kind, const vdm::filetrans::FileOptions& o, const std::string& source,
+                const std::vector<Reading>& readings, const vdm::filetrans::RunTexts& texts,
+                std::size_t readBytes = 7) {
+  std::vector<std::vector<vdm::test::ExpectedWord>> words;
+  for (const Reading& r : readings) words.push_back(r.words);
+  return run(kind, o, source, words, texts, readBytes);
+}
+
 // Whether the protocol line says the text numbered `reason`, up to where the run fills in a
 // separator or a text of the source.
 inline bool says(const std::string& error, int reason, const vdm::filetrans::RunTexts& texts) {
@@ -260,6 +270,21 @@ inline bool namedAsWanted(const std::string& error, std::size_t k, long line, co
   if (pointanswers::placeNamed(error) != (line != 0 ? line : static_cast<long>(k + 1))) return false;
   return reasons.empty() ||
          std::any_of(reasons.begin(), reasons.end(), [&](int reason) { return says(error, reason, texts); });
+}
+
+// Whether `answers` are `wants` in order: each one written where it should be, as
+// `sameWritten(want, answer)` says, each refusal named as it should be.
+template <class Want, class SameWritten>
+bool agreeInOrder(const std::vector<Want>& wants, const std::vector<Answer>& answers,
+                  const vdm::filetrans::RunTexts& texts, SameWritten sameWritten) {
+  if (answers.size() != wants.size()) return false;
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    const Want& w = wants[k];
+    const Answer& a = answers[k];
+    if (w.written != a.read) return false;
+    if (w.written ? !sameWritten(w, a) : !namedAsWanted(a.error, k, w.line, w.reasons, texts)) return false;
+  }
+  return true;
 }
 
 // The answers in short: a point's notation or values and its height, or "[i for r]" with those of

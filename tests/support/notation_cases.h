@@ -33,7 +33,6 @@ using casegrid::kInnerBlanks;
 using casegrid::kLineEnds;
 using casegrid::OpenCell;
 using casegrid::Reply;
-using casegrid::run;
 using pointanswers::placeNamed;
 using vdm::test::ExpectedWord;
 using Reader = vdm::test::ReaderKind;
@@ -438,9 +437,7 @@ inline std::vector<Case> everyCase() {
 }
 
 inline Reply run(const Case& c, const Built& b, const vdm::filetrans::RunTexts& texts) {
-  std::vector<std::vector<ExpectedWord>> words;
-  for (const Reading& r : b.readings) words.push_back(r.words);
-  return run(kReaders[c.reader].reader, optionsOf(c), b.source, words, texts);
+  return casegrid::runHeldTo(kReaders[c.reader].reader, optionsOf(c), b.source, b.readings, texts);
 }
 
 // Whether a notation written is the word `sample` (`_` where its parts are parted) as it stands,
@@ -470,16 +467,10 @@ inline bool sameLetters(std::string_view notation, std::string_view sample) {
 // Whether the answers are the reading's, in order: each notation with its height, each refusal
 // named at its place with one of its reasons.
 inline bool agree(const Reading& r, const std::vector<Answer>& answers, const vdm::filetrans::RunTexts& texts) {
-  if (answers.size() != r.answers.size()) return false;
-  for (std::size_t k = 0; k < answers.size(); ++k) {
-    const Want& w = r.answers[k];
-    const Answer& a = answers[k];
-    if (w.written != a.read) return false;
-    if (w.written && !w.ownText && (a.notation != w.notation || a.h != w.h)) return false;
-    if (w.written && w.ownText && (a.h != 0.0 || !sameLetters(a.notation, w.notation))) return false;
-    if (!w.written && !casegrid::namedAsWanted(a.error, k, w.line, w.reasons, texts)) return false;
-  }
-  return true;
+  return casegrid::agreeInOrder(r.answers, answers, texts, [](const Want& w, const Answer& a) {
+    if (w.ownText) return a.h == 0.0 && sameLetters(a.notation, w.notation);
+    return a.notation == w.notation && a.h == w.h;
+  });
 }
 
 // What is wrong with a run, empty where its answers (held to a reading by `agree`) and its ledger
@@ -601,9 +592,7 @@ inline vdm::filetrans::FileOptions optionsOf(const wordcases::Case& c) {
 }
 
 inline Reply run(const wordcases::Case& c, const wordcases::Built& b, const vdm::filetrans::RunTexts& texts) {
-  std::vector<std::vector<ExpectedWord>> words;
-  for (const wordcases::Reading& r : b.readings) words.push_back(r.words);
-  return casegrid::run(Reader::ValuesLineColumn, columns::optionsOf(c), b.source, words, texts);
+  return casegrid::runHeldTo(Reader::ValuesLineColumn, columns::optionsOf(c), b.source, b.readings, texts);
 }
 
 // What is wrong with the run of a column case, judged as word_cases.h judges lines.

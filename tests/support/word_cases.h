@@ -466,23 +466,14 @@ inline std::vector<Case> everyCase() {
 }
 
 inline Reply run(const Case& c, const Built& b, const vdm::filetrans::RunTexts& texts, std::size_t readBytes = 7) {
-  std::vector<std::vector<ExpectedWord>> words;
-  for (const Reading& r : b.readings) words.push_back(r.words);
-  return casegrid::run(kReaders[c.reader].reader, optionsOf(c), b.source, words, texts, readBytes);
+  return casegrid::runHeldTo(kReaders[c.reader].reader, optionsOf(c), b.source, b.readings, texts, readBytes);
 }
 
 // Whether the answers are the reading's, in order: each point with its values, each refusal named
 // at its place with one of its reasons.
 inline bool agree(const Reading& r, const std::vector<Answer>& answers, const vdm::filetrans::RunTexts& texts) {
-  if (answers.size() != r.answers.size()) return false;
-  for (std::size_t k = 0; k < answers.size(); ++k) {
-    const Want& w = r.answers[k];
-    const Answer& a = answers[k];
-    if (w.written != a.read) return false;
-    if (w.written && (a.x != w.x || a.y != w.y || a.h != w.h)) return false;
-    if (!w.written && !casegrid::namedAsWanted(a.error, k, w.line, w.reasons, texts)) return false;
-  }
-  return true;
+  return casegrid::agreeInOrder(r.answers, answers, texts,
+                                [](const Want& w, const Answer& a) { return a.x == w.x && a.y == w.y && a.h == w.h; });
 }
 
 // What is wrong with the run of a case, empty where its answers and its ledger are one reading the
