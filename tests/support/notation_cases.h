@@ -8,9 +8,6 @@
 // word is. Shares the blanks, line ends, code page and the judge of lines with word_cases.h.
 #pragma once
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -18,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "case_grid.h"
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
 #include "helpers/fieldseparator.h"
-#include "helpers/linereader.h"
 #include "ledger_check.h"
 #include "point_answers.h"
 #include "reader_factory.h"
@@ -29,13 +26,16 @@
 
 namespace notationcases {
 
+using casegrid::Answer;
+using casegrid::ascii;
+using casegrid::inCodePage;
+using casegrid::kInnerBlanks;
+using casegrid::kLineEnds;
+using casegrid::OpenCell;
+using casegrid::Reply;
 using pointanswers::placeNamed;
 using vdm::test::ExpectedWord;
 using Reader = vdm::test::ReaderKind;
-using wordcases::ascii;
-using wordcases::inCodePage;
-using wordcases::kInnerBlanks;
-using wordcases::kLineEnds;
 
 // The kinds of words beside notations. Text: a code, a name with its digits (ASCII, beyond ASCII,
 // CJK), a quoted name with a blank and digits, a remark with a lone mark inside. A remark ending in
@@ -186,10 +186,7 @@ inline Cell cellOf(Kind k, Place p, Mode m, bool sheetFirst, bool threeD, bool b
 
 // The readers of notations: compact ones and sheets with their quadrant, across lines and one a
 // line, at separators, by width and by a sheet's blank, and in CSV.
-struct ReaderAt {
-  Reader reader;
-  std::string_view separator;
-};
+using casegrid::ReaderAt;
 inline constexpr ReaderAt kReaders[] = {{Reader::NotationAcrossSeparator, ";"},
                                         {Reader::NotationAcrossSeparator, ","},
                                         {Reader::NotationAcrossSeparator, "|"},
@@ -228,17 +225,7 @@ inline std::string readerName(const ReaderAt& r) {
          "\"";
 }
 
-struct Case {
-  std::size_t reader = 0;  // in kReaders
-  bool threeD = false;
-  Kind kind = Kind::Code;
-  Place place = Place::Alone;
-  std::size_t at = 0;       // the point (0 to 3) the word stands at
-  std::size_t lineEnd = 0;  // in kLineEnds
-  bool codePage = false;    // the source in code page 1252
-  std::size_t sample = 0;   // in samplesOf(kind)
-  std::size_t blank = 0;    // in kInnerBlanks
-};
+using Case = casegrid::CaseOf<Kind, Place>;
 inline constexpr std::size_t kPoints = 4;
 
 // The four points: compact notations, sheets with their quadrant, and their heights.
@@ -266,12 +253,7 @@ inline bool makesCase(const Case& c) {
   const std::string_view separator = kReaders[c.reader].separator;
   const bool oneByteBlank = separator == " " || separator == "\t" || separator.empty();
   if (oneByteBlank && c.blank != 0) return false;
-  if (c.codePage) {
-    const std::string_view blank = kInnerBlanks[c.blank];
-    if (!inCodePage(word) || !inCodePage(blank) || !inCodePage(separator)) return false;
-    if (ascii(separator) && ascii(word) && (ascii(blank) || word.find('_') == std::string_view::npos)) return false;
-  }
-  return true;
+  return !c.codePage || casegrid::worthCodePage(word, kInnerBlanks[c.blank], separator);
 }
 
 // One expected answer: a notation written with its height, or a point refused and named at its
@@ -284,11 +266,7 @@ struct Want {
   long line = 0;                  // one a line, the line it names; else its answer's number
   bool ownText = false;           // written as a notation of the word's own text (`notation`)
 };
-// One reading the rules allow: the answers in order and each word's fate.
-struct Reading {
-  std::vector<Want> answers;
-  std::vector<ExpectedWord> words;
-};
+using Reading = casegrid::ReadingOf<Want>;
 struct Built {
   std::string source;
   std::vector<Reading> readings;
@@ -316,39 +294,21 @@ inline Built build(const Case& c) {
           : gap;
 
   Built b;
-  struct Token {
-    std::int64_t from, to;
-    int role;  // -1: the word's text part, -2: the word's refused part, 0: the notation, 1: its height
-    std::size_t point;
-  };
-  std::vector<Token> tokens;
-  const auto put = [&](std::string_view utf8) { b.source += c.codePage ? *inCodePage(utf8) : std::string(utf8); };
-  const auto token = [&](std::string_view utf8, int role, std::size_t point) {
-    const auto from = static_cast<std::int64_t>(b.source.size());
-    put(utf8);
-    tokens.push_back({from, static_cast<std::int64_t>(b.source.size()), role, point});
-  };
+  casegrid::SourceWriter w{b.source, c.codePage};
+  const auto put = [&](std::string_view utf8) { w.put(utf8); };
+  const auto token = [&](std::string_view utf8, int role, std::size_t point) { w.token(utf8, role, point); };
+  const std::vector<casegrid::Token>& tokens = w.tokens;
   // Every part of the word is refused with it, but for a remark ending in a mark found by width or
   // by a sheet's blank, whose words in front of the mark stay text.
   const bool refusesWord =
       cell.outcome != Outcome::Text && cell.outcome != Outcome::Height && cell.outcome != Outcome::PassedOrNamed;
   const auto word = [&]() {
-    if (c.kind == Kind::Quoted || c.kind == Kind::Glued || c.kind == Kind::QuoteGlued) {
-      token(sample, refusesWord ? -2 : -1, c.at);
-      return;
-    }
-    std::size_t from = 0;
-    while (true) {
-      const std::size_t blank = sample.find('_', from);
-      const std::string_view part = sample.substr(from, blank - from);
-      const bool last = blank == std::string_view::npos;
-      const bool textPart = c.kind == Kind::RemarkMark && !last && across &&
+    const bool whole = c.kind == Kind::Quoted || c.kind == Kind::Glued || c.kind == Kind::QuoteGlued;
+    w.word(sample, whole, kInnerBlanks[c.blank], c.at, [&](bool last) {
+      const bool textPart = !whole && c.kind == Kind::RemarkMark && !last && across &&
                             !(mode == Mode::AcrossSeparator && c.place == Place::Between);
-      token(part, refusesWord && !textPart ? -2 : -1, c.at);
-      if (last) return;
-      put(kInnerBlanks[c.blank]);
-      from = blank + 1;
-    }
+      return refusesWord && !textPart ? -2 : -1;
+    });
   };
   for (std::size_t k = 0; k < kPoints; ++k) {
     const bool here = k == c.at;
@@ -409,7 +369,7 @@ inline Built build(const Case& c) {
       if (ownText && here && c.place == Place::InFront) {
         const long own = answer++;
         out.answers.push_back({true, std::string(sample), 0.0, {}, line, true});
-        for (const Token& t : tokens) {
+        for (const casegrid::Token& t : tokens) {
           if (t.point == k) out.words.push_back({t.from, t.to, t.role < 0 ? Is::InPoint : Is::Text, own});
         }
         continue;
@@ -425,7 +385,7 @@ inline Built build(const Case& c) {
         out.answers.push_back({false, {}, 0.0, cell.reasons, line});
       }
       if (refused) wordAnswer = pointAnswer;
-      for (const Token& t : tokens) {
+      for (const casegrid::Token& t : tokens) {
         if (t.point != k) continue;
         if (t.role < 0 && ownText) {
           out.words.push_back({t.from, t.to, Is::InPoint, wordAnswer});
@@ -451,116 +411,33 @@ inline Built build(const Case& c) {
 }
 
 inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
-  vdm::filetrans::FileOptions o;
   const ReaderAt& r = kReaders[c.reader];
-  o.sourceSeparator = r.separator.empty() ? std::string(";") : std::string(r.separator);
-  // A run reads an 8-bit source at its separator as the code page holds it.
-  if (c.codePage) o.sourceSeparator = vdm::separatorInAnsi(o.sourceSeparator);
-  o.threeD = c.threeD;
-  o.readPosition = 1;
-  return vdm::test::optionsFor(r.reader, o);
+  return vdm::test::optionsFor(r.reader, casegrid::optionsAt(r, c.codePage, c.threeD));
 }
 
 // The cell of a case: its reader, 2D or 3D, its word's kind and its place.
 inline std::string cellKey(const Case& c) {
-  return readerName(kReaders[c.reader]) + ", " + (c.threeD ? "3D" : "2D") + ", " + nameOf(c.kind) + " " +
-         nameOf(c.place);
+  return casegrid::cellKeyOf(readerName(kReaders[c.reader]), c.threeD, nameOf(c.kind), nameOf(c.place));
 }
 
-// Every case: each reader, 2D and 3D, each kind in each place at each of the four points, with each
-// line end, in UTF-8 and code page 1252; the words of a kind and the blanks between a word's parts
-// take turns over these, so that each stands in each cell.
+// Every case over the readers, the kinds and the places (case_grid.h).
 inline std::vector<Case> everyCase() {
-  std::vector<Case> out;
-  for (std::size_t reader = 0; reader < std::size(kReaders); ++reader) {
-    for (const bool threeD : {false, true}) {
-      for (const Kind kind : kKinds) {
-        const std::size_t samples = samplesOf(kind, vdm::test::withBlank(kReaders[reader].reader)).size();
-        for (const Place place : kPlaces) {
-          std::size_t turn = 0;
-          for (std::size_t at = 0; at < kPoints; ++at) {
-            for (std::size_t lineEnd = 0; lineEnd < std::size(kLineEnds); ++lineEnd) {
-              for (const bool codePage : {false, true}) {
-                Case c{
-                    reader, threeD, kind, place, at, lineEnd, codePage, turn % samples, turn % std::size(kInnerBlanks)};
-                const std::string_view separator = kReaders[reader].separator;
-                if (separator == " " || separator == "\t" || separator.empty()) c.blank = 0;
-                // In code page 1252 the first word of the kind there is, and a blank there is.
-                if (codePage && !makesCase(c) && c.blank != 0) c.blank = 1;
-                for (std::size_t s = 0; codePage && !makesCase(c) && s < samples; ++s) c.sample = s;
-                if (makesCase(c)) {
-                  out.push_back(c);
-                  ++turn;
-                }
-              }
-            }
-          }
-        }
-      }
-    }
-  }
-  return out;
-}
-
-// One answer of a reader: a point read (its notation, values and height), or a protocol line.
-struct Answer {
-  bool read = false;
-  std::string notation;
-  double x = 0.0, y = 0.0, h = 0.0;
-  std::string error;
-};
-// What a run gave: its answers (nothing where the reader did not end, or a protocol line stood
-// without a refused point), and its ledger's fault under each reading in turn.
-struct Reply {
-  std::optional<std::vector<Answer>> answers;
-  std::vector<std::string> ledgerFaults;
-};
-
-// A run of reader `kind` over `source`, its ledger held to each list of words' fates in turn.
-inline Reply run(Reader kind, const vdm::filetrans::FileOptions& o, const std::string& source,
-                 const std::vector<std::vector<ExpectedWord>>& words, const vdm::filetrans::RunTexts& texts,
-                 std::size_t readBytes = 7) {
-  using namespace vdm::filetrans;
-  Reply out;
-  static const int fd = ::memfd_create("notation_cases", MFD_CLOEXEC);
-  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
-      ::pwrite(fd, source.data(), source.size(), 0) != static_cast<ssize_t>(source.size())) {
-    return out;
-  }
-  vdm::LargeFile file;
-  if (!file.open(path, 4096)) return out;
-  RecordTexts record;
-  struct Lines : ErrorSink {
-    void errorLine(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-  } sink;
-  std::string fault;
-  vdm::test::ChosenReader reader(kind, file, 0, o, texts, record, sink, readBytes, words.front(), &fault);
-  std::vector<Answer> answers;
-  for (std::size_t call = 0; call <= source.size() + 2; ++call) {
-    PointValues p;
-    std::string error;
-    const std::size_t said = sink.lines.size();
-    const int code = reader.read(p, error, static_cast<long>(call + 1));
-    const bool refused = code == kReadError || code == kErrorCopied;
-    if (sink.lines.size() != said + (refused ? 1 : 0)) return out;
-    if (code == kSourceEnd) {
-      out.answers = answers;
-      out.ledgerFaults.push_back(fault);
-      for (std::size_t k = 1; k < words.size(); ++k) out.ledgerFaults.push_back(reader.ledger().fault(words[k]));
-      return out;
-    }
-    if (code == kPointRead) answers.push_back({true, p.notation, p.x, p.y, p.h, {}});
-    if (refused) answers.push_back({false, {}, 0, 0, 0, sink.lines.back()});
-  }
-  return out;
+  return casegrid::everyCaseOf<Case>(
+      std::size(kReaders), std::span<const Kind>(kKinds), std::span<const Place>(kPlaces), kPoints,
+      [](std::size_t reader, Kind kind) {
+        return samplesOf(kind, vdm::test::withBlank(kReaders[reader].reader)).size();
+      },
+      [](Case& c) {
+        const std::string_view separator = kReaders[c.reader].separator;
+        if (separator == " " || separator == "\t" || separator.empty()) c.blank = 0;
+        // In code page 1252 a blank there is.
+        if (c.codePage && !makesCase(c) && c.blank != 0) c.blank = 1;
+      },
+      makesCase);
 }
 
 inline Reply run(const Case& c, const Built& b, const vdm::filetrans::RunTexts& texts) {
-  std::vector<std::vector<ExpectedWord>> words;
-  for (const Reading& r : b.readings) words.push_back(r.words);
-  return run(kReaders[c.reader].reader, optionsOf(c), b.source, words, texts);
+  return casegrid::runHeldTo(kReaders[c.reader].reader, optionsOf(c), b.source, b.readings, texts);
 }
 
 // Whether a notation written is the word `sample` (`_` where its parts are parted) as it stands,
@@ -590,37 +467,34 @@ inline bool sameLetters(std::string_view notation, std::string_view sample) {
 // Whether the answers are the reading's, in order: each notation with its height, each refusal
 // named at its place with one of its reasons.
 inline bool agree(const Reading& r, const std::vector<Answer>& answers, const vdm::filetrans::RunTexts& texts) {
-  if (answers.size() != r.answers.size()) return false;
-  for (std::size_t k = 0; k < answers.size(); ++k) {
-    const Want& w = r.answers[k];
-    const Answer& a = answers[k];
-    if (w.written != a.read) return false;
-    if (w.written && !w.ownText && (a.notation != w.notation || a.h != w.h)) return false;
-    if (w.written && w.ownText && (a.h != 0.0 || !sameLetters(a.notation, w.notation))) return false;
-    if (!w.written) {
-      if (placeNamed(a.error) != (w.line != 0 ? w.line : static_cast<long>(k + 1))) return false;
-      if (!w.reasons.empty() && !std::any_of(w.reasons.begin(), w.reasons.end(),
-                                             [&](int reason) { return wordcases::says(a.error, reason, texts); })) {
-        return false;
-      }
-    }
-  }
-  return true;
+  return casegrid::agreeInOrder(r.answers, answers, texts, [](const Want& w, const Answer& a) {
+    if (w.ownText) return a.h == 0.0 && sameLetters(a.notation, w.notation);
+    return a.notation == w.notation && a.h == w.h;
+  });
 }
 
-// What is wrong with the run of a case, empty where its answers and its ledger are one reading the
-// table allows.
-inline std::string judged(const Built& b, const Reply& r, const vdm::filetrans::RunTexts& texts) {
+// What is wrong with a run, empty where its answers (held to a reading by `agree`) and its ledger
+// are one of `readings`.
+template <class Readings, class Agree>
+std::string judgedBy(const Readings& readings, const Reply& r, Agree agree) {
   if (!r.answers) return "no end, or a protocol line that is no refused point's one line";
   std::string first;
-  for (std::size_t k = 0; k < b.readings.size(); ++k) {
-    const bool answersAgree = agree(b.readings[k], *r.answers, texts);
+  for (std::size_t k = 0; k < readings.size(); ++k) {
+    const bool answersAgree = agree(readings[k], *r.answers);
     if (answersAgree && r.ledgerFaults[k].empty()) return {};
     // The fault of the first reading whose answers agree, else of the first.
     if (answersAgree && (first.empty() || first == "answers")) first = "ledger: " + r.ledgerFaults[k];
     if (first.empty()) first = "answers";
   }
   return first;
+}
+
+// What is wrong with the run of a case, empty where its answers and its ledger are one reading the
+// table allows.
+inline std::string judged(const Built& b, const Reply& r, const vdm::filetrans::RunTexts& texts) {
+  return judgedBy(b.readings, r, [&](const Reading& reading, const std::vector<Answer>& answers) {
+    return agree(reading, answers, texts);
+  });
 }
 
 // The reasons a refusal beside notations may give, to show what a run said.
@@ -637,20 +511,7 @@ inline constexpr int kReasons[] = {
 
 // The answers in short: a notation and its height, or "[i for r]" with the reasons the line says.
 inline std::string shown(const std::vector<Answer>& answers, const vdm::filetrans::RunTexts& texts) {
-  std::string out;
-  for (const Answer& a : answers) {
-    if (a.read) {
-      out += " (" + (a.notation.empty() ? std::to_string(a.x) + " " + std::to_string(a.y) : a.notation) + " " +
-             std::to_string(a.h) + ")";
-      continue;
-    }
-    out += " [" + std::to_string(placeNamed(a.error));
-    for (const int reason : kReasons) {
-      if (wordcases::says(a.error, reason, texts)) out += " for " + std::to_string(reason);
-    }
-    out += "]";
-  }
-  return out;
+  return casegrid::shown(answers, texts, kReasons);
 }
 
 // The column reader: values in columns, one point a line, each value at its column, a blank or a
@@ -670,8 +531,7 @@ inline std::size_t blankReader() {
 }
 
 inline std::string cellKey(const wordcases::Case& c) {
-  return std::string("values in columns, ") + (c.threeD ? "3D" : "2D") + ", " + wordcases::nameOf(c.kind) + " " +
-         wordcases::nameOf(c.place);
+  return casegrid::cellKeyOf("values in columns", c.threeD, wordcases::nameOf(c.kind), wordcases::nameOf(c.place));
 }
 
 // Every case of the columns: each kind in each place at each of the four points, 2D and 3D, each
@@ -686,71 +546,19 @@ inline std::vector<wordcases::Case> everyCase() {
 
 inline wordcases::Built build(const wordcases::Case& c) {
   using wordcases::Place;
-  const std::string lineEnd = c.lineEnd == 1 ? "\r\n" : "\n";
-  const bool finalEnd = c.lineEnd != 2;
   const std::string_view sample = wordcases::samplesOf(c.kind)[c.sample];
   const wordcases::Cell cell = wordcases::cellOf(c.kind, c.place, true);
-  const std::size_t n = c.threeD ? 3 : 2;
   wordcases::Built b;
-  struct Token {
-    std::int64_t from, to;
-    int role;
-    std::size_t point;
-  };
-  std::vector<Token> tokens;
-  const auto put = [&](std::string_view utf8) { b.source += c.codePage ? *inCodePage(utf8) : std::string(utf8); };
-  const auto token = [&](std::string_view utf8, int role, std::size_t point) {
-    const auto from = static_cast<std::int64_t>(b.source.size());
-    put(utf8);
-    tokens.push_back({from, static_cast<std::int64_t>(b.source.size()), role, point});
-  };
+  casegrid::SourceWriter w{b.source, c.codePage};
+  const std::vector<casegrid::Token>& tokens = w.tokens;
   const auto word = [&]() {
-    if (c.kind == wordcases::Kind::Quoted) {
-      token(sample, -1, c.at);
-      return;
-    }
-    std::size_t from = 0;
-    while (true) {
-      const std::size_t blank = sample.find('_', from);
-      token(sample.substr(from, blank - from), -1, c.at);
-      if (blank == std::string_view::npos) return;
-      put(kInnerBlanks[c.blank]);
-      from = blank + 1;
-    }
+    w.word(sample, c.kind == wordcases::Kind::Quoted, kInnerBlanks[c.blank], c.at, [](bool) { return -1; });
   };
-  for (std::size_t k = 0; k < wordcases::kPoints; ++k) {
-    const bool here = k == c.at;
-    if (here && c.place == Place::Alone) {
-      word();
-      put(lineEnd);
-    }
-    if (here && c.place == Place::InFront && c.kind != wordcases::Kind::Pair) {
-      word();
-      put(" ");
-    }
-    for (std::size_t v = 0; v < n; ++v) {
-      if (v > 0) put(" ");
-      if (here && ((c.place == Place::BetweenXY && v == 1) || (c.place == Place::BetweenYH && v == 2))) {
-        word();
-        put(" ");
-      }
-      std::string value(wordcases::kValueText[k][v]);
-      if (here && c.kind == wordcases::Kind::Pair) {
-        if (v == 0) value = "(" + value;
-        if (v + 1 == n) value += ")";
-      }
-      token(value, static_cast<int>(v), k);
-    }
-    if (here && c.place == Place::Behind) {
-      put(" ");
-      word();
-    }
-    if (k + 1 < wordcases::kPoints || finalEnd) put(lineEnd);
-  }
+  wordcases::writePoints(c, w, " ", " ", word);
   // Where the word stands inside the columns it is a name in front of the number whose column it
   // falls in: the point is read, or its line refused whole (never read in part).
   b.readings = wordcases::linesReadings(c, cell, sample, [&](auto&& each) {
-    for (const Token& t : tokens) each(t.from, t.to, t.role, t.point);
+    for (const casegrid::Token& t : tokens) each(t.from, t.to, t.role, t.point);
   });
   const bool text = c.kind == wordcases::Kind::Code || c.kind == wordcases::Kind::Name ||
                     c.kind == wordcases::Kind::Quoted || c.kind == wordcases::Kind::Remark;
@@ -764,7 +572,7 @@ inline wordcases::Built build(const wordcases::Case& c) {
                                  {},
                                  static_cast<long>(k) + 1});
     }
-    for (const Token& t : tokens) {
+    for (const casegrid::Token& t : tokens) {
       reading.words.push_back(
           {t.from, t.to, t.role < 0 ? ExpectedWord::Is::Text : ExpectedWord::Is::InPoint, static_cast<long>(t.point)});
     }
@@ -784,24 +592,14 @@ inline vdm::filetrans::FileOptions optionsOf(const wordcases::Case& c) {
 }
 
 inline Reply run(const wordcases::Case& c, const wordcases::Built& b, const vdm::filetrans::RunTexts& texts) {
-  std::vector<std::vector<ExpectedWord>> words;
-  for (const wordcases::Reading& r : b.readings) words.push_back(r.words);
-  return notationcases::run(Reader::ValuesLineColumn, columns::optionsOf(c), b.source, words, texts);
+  return casegrid::runHeldTo(Reader::ValuesLineColumn, columns::optionsOf(c), b.source, b.readings, texts);
 }
 
 // What is wrong with the run of a column case, judged as word_cases.h judges lines.
 inline std::string judged(const wordcases::Built& b, const Reply& r, const vdm::filetrans::RunTexts& texts) {
-  if (!r.answers) return "no end, or a protocol line that is no refused point's one line";
-  std::vector<wordcases::Answer> answers;
-  for (const Answer& a : *r.answers) answers.push_back({a.read, a.x, a.y, a.h, a.error});
-  std::string first;
-  for (std::size_t k = 0; k < b.readings.size(); ++k) {
-    const bool answersAgree = wordcases::agree(b.readings[k], answers, texts);
-    if (answersAgree && r.ledgerFaults[k].empty()) return {};
-    if (answersAgree && (first.empty() || first == "answers")) first = "ledger: " + r.ledgerFaults[k];
-    if (first.empty()) first = "answers";
-  }
-  return first;
+  return judgedBy(b.readings, r, [&](const wordcases::Reading& reading, const std::vector<Answer>& answers) {
+    return wordcases::agree(reading, answers, texts);
+  });
 }
 
 }  // namespace columns
@@ -809,10 +607,6 @@ inline std::string judged(const wordcases::Built& b, const Reply& r, const vdm::
 // The cells the readers do not yet read as the table says, each with what it gave when the list
 // was written; a cell read wholly as the table says leaves the list (the unit test fails while it
 // is on it).
-struct OpenCell {
-  const char* key;
-  const char* outcome;
-};
 inline const std::vector<OpenCell>& openCells() {
   static const std::vector<OpenCell> open = {
 #include "open_notation_cells.inc"

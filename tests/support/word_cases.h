@@ -7,9 +7,6 @@
 // from their input.
 #pragma once
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -19,16 +16,24 @@
 #include <string_view>
 #include <vector>
 
+#include "case_grid.h"
 #include "filetrans/contract.h"
 #include "filetrans/fileoptions.h"
 #include "helpers/fieldseparator.h"
-#include "helpers/linereader.h"
 #include "ledger_check.h"
-#include "reader_factory.h"
 #include "point_answers.h"
+#include "reader_factory.h"
 
 namespace wordcases {
 
+using casegrid::Answer;
+using casegrid::ascii;
+using casegrid::inCodePage;
+using casegrid::kInnerBlanks;
+using casegrid::kLineEnds;
+using casegrid::OpenCell;
+using casegrid::Reply;
+using casegrid::says;
 using pointanswers::accountedFor;
 using pointanswers::placeNamed;
 
@@ -171,10 +176,7 @@ inline Cell cellOf(Kind k, Place p, bool lines = false) {
 
 // The readers of values: across lines by each separator the file dialog takes and by width (the
 // first kAcrossReaders), one point a line by separator and in CSV.
-struct ReaderAt {
-  Reader reader;
-  std::string_view separator;
-};
+using casegrid::ReaderAt;
 inline constexpr ReaderAt kReaders[] = {{Reader::ValuesAcrossSeparator, ";"},
                                         {Reader::ValuesAcrossSeparator, ","},
                                         {Reader::ValuesAcrossSeparator, "|"},
@@ -205,23 +207,7 @@ inline std::string readerName(const ReaderAt& r) {
   return "values across lines" + at;
 }
 
-// The line ends: LF, CR LF, and LF with none behind the last line.
-inline constexpr std::string_view kLineEnds[] = {"\n", "\r\n", ""};
-// The blanks between a word's parts (a name and its digits, a sign and its digits): one byte and
-// more; in code page 1252 the thin ones are not written.
-inline constexpr std::string_view kInnerBlanks[] = {" ", "\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF"};
-
-struct Case {
-  std::size_t reader = 0;  // in kReaders
-  bool threeD = false;
-  Kind kind = Kind::Code;
-  Place place = Place::Alone;
-  std::size_t at = 0;       // the point (0 to 3) the word stands at
-  std::size_t lineEnd = 0;  // in kLineEnds
-  bool codePage = false;    // the source in code page 1252
-  std::size_t sample = 0;   // in samplesOf(kind)
-  std::size_t blank = 0;    // in kInnerBlanks
-};
+using Case = casegrid::CaseOf<Kind, Place>;
 inline constexpr std::size_t kPoints = 4;
 
 // The four points: eastings, northings and heights no blank or mark can group with another value.
@@ -234,36 +220,6 @@ inline constexpr double kValueOf[kPoints][3] = {{612345.678, 5712345.25, 87.5},
                                                 {612347.125, 5712347.75, 101.25},
                                                 {612348.375, 5712348.0, 102.5}};
 
-// `utf8` in code page 1252, nothing where it holds a character the code page has none for.
-inline std::optional<std::string> inCodePage(std::string_view utf8) {
-  std::string out;
-  for (std::size_t k = 0; k < utf8.size();) {
-    const auto b = static_cast<unsigned char>(utf8[k]);
-    unsigned cp = b;
-    std::size_t n = 1;
-    if (b >= 0xE0) {
-      cp = (b & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[k + 1]) & 0x3Fu) << 6 |
-           (static_cast<unsigned char>(utf8[k + 2]) & 0x3Fu);
-      n = 3;
-    } else if (b >= 0xC0) {
-      cp = (b & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[k + 1]) & 0x3Fu);
-      n = 2;
-    }
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
-      out += static_cast<char>(cp);
-    } else if (cp == 0x2013) {
-      out += '\x96';
-    } else {
-      return std::nullopt;
-    }
-    k += n;
-  }
-  return out;
-}
-inline bool ascii(std::string_view t) {
-  return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // Whether the case is one: a word between y and the height only in 3D, brackets only around a
 // point's own values (`InFront` stands for them); in code page 1252 only where the source holds a
 // byte beyond ASCII and every character has a byte there; the blank separator's and the tab's
@@ -274,15 +230,7 @@ inline bool makesCase(const Case& c) {
   const std::vector<std::string_view> samples = samplesOf(c.kind);
   if (c.sample >= samples.size()) return false;
   const std::string_view word = samples[c.sample];
-  if (c.codePage) {
-    const std::string_view blank = kInnerBlanks[c.blank];
-    if (!inCodePage(word) || !inCodePage(blank) || !inCodePage(kReaders[c.reader].separator)) return false;
-    if (ascii(kReaders[c.reader].separator) && ascii(word) &&
-        (ascii(blank) || word.find('_') == std::string_view::npos)) {
-      return false;
-    }
-  }
-  return true;
+  return !c.codePage || casegrid::worthCodePage(word, kInnerBlanks[c.blank], kReaders[c.reader].separator);
 }
 
 // One expected answer: a point written with its values, or a point refused and named at its place
@@ -293,11 +241,7 @@ struct Want {
   std::vector<int> reasons = {};  // none: any
   long line = 0;                  // one point a line, the line it names; else its answer's number
 };
-// One reading the rules allow: the answers in order and each word's fate.
-struct Reading {
-  std::vector<Want> answers;
-  std::vector<ExpectedWord> words;
-};
+using Reading = casegrid::ReadingOf<Want>;
 struct Built {
   std::string source;
   std::vector<Reading> readings;  // one, or two where a word refused alone may be named on either
@@ -358,93 +302,80 @@ std::vector<Reading> linesReadings(const Case& c, const Cell& cell, std::string_
   return out;
 }
 
-// The source of a case and what the rules make of it.
-inline Built build(const Case& c) {
-  const ReaderAt& r = kReaders[c.reader];
-  const bool byWidth = r.reader == Reader::ValuesAcrossWidth;
-  const std::string gap = byWidth ? std::string(" ") : std::string(r.separator);
-  const std::string lineEnd = c.lineEnd == 1 ? "\r\n" : "\n";
+// Writes the four points of case `c`, one a line, each value a token, their values parted by
+// `gap`, and the word (`word()` writes it) in its place, parted from what follows it by `wordGap`;
+// brackets around a point's own values stand for a word in front of them.
+template <class Word>
+void writePoints(const Case& c, casegrid::SourceWriter& w, std::string_view gap, std::string_view wordGap, Word word) {
+  const std::string_view lineEnd = c.lineEnd == 1 ? "\r\n" : "\n";
   const bool finalEnd = c.lineEnd != 2;
-  const std::string_view sample = samplesOf(c.kind)[c.sample];
-  const bool lines = !vdm::test::acrossLines(r.reader);
-  const Cell cell = cellOf(c.kind, c.place, lines);
   const std::size_t n = c.threeD ? 3 : 2;
-  // Signs go with the digits behind them by a blank; other words stand apart by the values' gap.
-  const bool glues = c.kind == Kind::Sign || c.kind == Kind::RemarkMark;
-  const std::string wordGap = glues && c.place != Place::Behind && c.place != Place::Alone ? std::string(" ") : gap;
-
-  Built b;
-  b.inOrder = cell.outcome == Outcome::Value && !lines;
-  struct Token {
-    std::int64_t from, to;
-    int role;  // -1: the word's text part, -2: the word's refused part, 0..2: value v of a point
-    std::size_t point;
-  };
-  std::vector<Token> tokens;
-  const auto put = [&](std::string_view utf8) { b.source += c.codePage ? *inCodePage(utf8) : std::string(utf8); };
-  const auto token = [&](std::string_view utf8, int role, std::size_t point) {
-    const auto from = static_cast<std::int64_t>(b.source.size());
-    put(utf8);
-    tokens.push_back({from, static_cast<std::int64_t>(b.source.size()), role, point});
-  };
-  // The word: its parts parted by the case's blank, each a token; a remark's last part is its mark.
-  const auto word = [&]() {
-    if (c.kind == Kind::Quoted) {
-      token(sample, -1, c.at);
-      return;
-    }
-    std::size_t from = 0;
-    while (true) {
-      const std::size_t blank = sample.find('_', from);
-      const std::string_view part = sample.substr(from, blank - from);
-      const bool last = blank == std::string_view::npos;
-      const bool refused =
-          cell.outcome != Outcome::Text && cell.outcome != Outcome::Value && (c.kind != Kind::RemarkMark || last);
-      token(part, refused ? -2 : -1, c.at);
-      if (last) return;
-      put(kInnerBlanks[c.blank]);
-      from = blank + 1;
-    }
-  };
   for (std::size_t k = 0; k < kPoints; ++k) {
     const bool here = k == c.at;
     if (here && c.place == Place::Alone) {
       word();
-      put(lineEnd);
+      w.put(lineEnd);
     }
     if (here && c.place == Place::InFront && c.kind != Kind::Pair) {
       word();
-      put(wordGap);
+      w.put(wordGap);
     }
     for (std::size_t v = 0; v < n; ++v) {
-      if (v > 0) put(gap);
+      if (v > 0) w.put(gap);
       if (here && ((c.place == Place::BetweenXY && v == 1) || (c.place == Place::BetweenYH && v == 2))) {
         word();
-        put(wordGap);
+        w.put(wordGap);
       }
       std::string value(kValueText[k][v]);
       if (here && c.kind == Kind::Pair) {
         if (v == 0) value = "(" + value;
         if (v + 1 == n) value += ")";
       }
-      token(value, static_cast<int>(v), k);
+      w.token(value, static_cast<int>(v), k);
     }
     if (here && c.place == Place::Behind) {
-      put(gap);
+      w.put(gap);
       word();
     }
-    if (k + 1 < kPoints || finalEnd) put(lineEnd);
+    if (k + 1 < kPoints || finalEnd) w.put(lineEnd);
   }
+}
+
+// The source of a case and what the rules make of it.
+inline Built build(const Case& c) {
+  const ReaderAt& r = kReaders[c.reader];
+  const bool byWidth = r.reader == Reader::ValuesAcrossWidth;
+  const std::string gap = byWidth ? std::string(" ") : std::string(r.separator);
+  const std::string_view sample = samplesOf(c.kind)[c.sample];
+  const bool lines = !vdm::test::acrossLines(r.reader);
+  const Cell cell = cellOf(c.kind, c.place, lines);
+  // Signs go with the digits behind them by a blank; other words stand apart by the values' gap.
+  const bool glues = c.kind == Kind::Sign || c.kind == Kind::RemarkMark;
+  const std::string wordGap = glues && c.place != Place::Behind && c.place != Place::Alone ? std::string(" ") : gap;
+
+  Built b;
+  b.inOrder = cell.outcome == Outcome::Value && !lines;
+  casegrid::SourceWriter w{b.source, c.codePage};
+  // The word: its parts parted by the case's blank, each a token; a remark's last part is its mark.
+  const auto word = [&]() {
+    w.word(sample, c.kind == Kind::Quoted, kInnerBlanks[c.blank], c.at, [&](bool last) {
+      const bool refused = c.kind != Kind::Quoted && cell.outcome != Outcome::Text && cell.outcome != Outcome::Value &&
+                           (c.kind != Kind::RemarkMark || last);
+      return refused ? -2 : -1;
+    });
+  };
+  writePoints(c, w, gap, wordGap, word);
+  const std::vector<casegrid::Token>& tokens = w.tokens;
 
   if (lines) {
     b.readings = linesReadings(c, cell, sample, [&](auto&& each) {
-      for (const Token& t : tokens) each(t.from, t.to, t.role, t.point);
+      for (const casegrid::Token& t : tokens) each(t.from, t.to, t.role, t.point);
     });
     return b;
   }
   if (b.inOrder) {
     Reading reading;
-    for (const Token& t : tokens) {
+    for (const casegrid::Token& t : tokens) {
       reading.words.push_back({t.from, t.to, ExpectedWord::Is::Value});
       if (t.role == -1 || t.role == -2) {
         b.stream.push_back(numberValue(sample));
@@ -486,7 +417,7 @@ inline Built build(const Case& c) {
         wants.emplace_back(wordAnswer, Want{false, 0, 0, 0, cell.reasons});
       std::sort(wants.begin(), wants.end(), [](const auto& a, const auto& z) { return a.first < z.first; });
       for (const auto& w : wants) out.answers.push_back(w.second);
-      for (const Token& t : tokens) {
+      for (const casegrid::Token& t : tokens) {
         if (t.point != k) continue;
         if (t.role == -1) {
           out.words.push_back({t.from, t.to, ExpectedWord::Is::Text});
@@ -508,13 +439,8 @@ inline Built build(const Case& c) {
 }
 
 inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
-  vdm::filetrans::FileOptions o;
   const ReaderAt& r = kReaders[c.reader];
-  o.sourceSeparator = r.reader == Reader::ValuesAcrossWidth ? std::string(";") : std::string(r.separator);
-  // A run reads an 8-bit source at its separator as the code page holds it.
-  if (c.codePage) o.sourceSeparator = vdm::separatorInAnsi(o.sourceSeparator);
-  o.threeD = c.threeD;
-  o.readPosition = 1;
+  vdm::filetrans::FileOptions o = casegrid::optionsAt(r, c.codePage, c.threeD);
   // Widths wider than any value: a blank or a line break ends each.
   if (r.reader == Reader::ValuesAcrossWidth) o.widthX = o.widthY = o.widthH = 99;
   return vdm::test::optionsFor(r.reader, o);
@@ -522,127 +448,32 @@ inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
 
 // The cell of a case: its reader, 2D or 3D, its word's kind and its place.
 inline std::string cellKey(const Case& c) {
-  return readerName(kReaders[c.reader]) + ", " + (c.threeD ? "3D" : "2D") + ", " + nameOf(c.kind) + " " +
-         nameOf(c.place);
+  return casegrid::cellKeyOf(readerName(kReaders[c.reader]), c.threeD, nameOf(c.kind), nameOf(c.place));
 }
 
-// Every case: each reader, 2D and 3D, each kind in each place at each of the four points, with each
-// line end, in UTF-8 and code page 1252; the words of a kind and the blanks between a word's parts
-// take turns over these, so that each stands in each cell.
+// Every case over the readers, the kinds and the places (case_grid.h).
 inline std::vector<Case> everyCase() {
-  std::vector<Case> out;
-  for (std::size_t reader = 0; reader < std::size(kReaders); ++reader) {
-    for (const bool threeD : {false, true}) {
-      for (const Kind kind : kKinds) {
-        const std::size_t samples = samplesOf(kind).size();
-        for (const Place place : kPlaces) {
-          std::size_t turn = 0;
-          for (std::size_t at = 0; at < kPoints; ++at) {
-            for (std::size_t lineEnd = 0; lineEnd < std::size(kLineEnds); ++lineEnd) {
-              for (const bool codePage : {false, true}) {
-                Case c{
-                    reader, threeD, kind, place, at, lineEnd, codePage, turn % samples, turn % std::size(kInnerBlanks)};
-                // The blank separator and the tab part a word's parts by a blank of one byte.
-                if (kReaders[reader].separator == " " || kReaders[reader].separator == "\t") c.blank = 0;
-                // In code page 1252 the first word of the kind there is, and a blank there is.
-                if (codePage && !makesCase(c)) c.blank = 1;
-                for (std::size_t s = 0; codePage && !makesCase(c) && s < samples; ++s) c.sample = s;
-                if (makesCase(c)) {
-                  out.push_back(c);
-                  ++turn;
-                }
-              }
-            }
-          }
-        }
-      }
-    }
-  }
-  return out;
+  return casegrid::everyCaseOf<Case>(
+      std::size(kReaders), std::span<const Kind>(kKinds), std::span<const Place>(kPlaces), kPoints,
+      [](std::size_t, Kind kind) { return samplesOf(kind).size(); },
+      [](Case& c) {
+        // The blank separator and the tab part a word's parts by a blank of one byte.
+        if (kReaders[c.reader].separator == " " || kReaders[c.reader].separator == "\t") c.blank = 0;
+        // In code page 1252 a blank there is.
+        if (c.codePage && !makesCase(c)) c.blank = 1;
+      },
+      makesCase);
 }
-
-// One answer of a reader: a point read, or a protocol line.
-struct Answer {
-  bool read = false;
-  double x = 0.0, y = 0.0, h = 0.0;
-  std::string error;
-};
-// What a run of a case gave: its answers (nothing where the reader did not end, or a protocol line
-// stood without a refused point), and its ledger's fault under each reading the rules allow.
-struct Reply {
-  std::optional<std::vector<Answer>> answers;
-  std::vector<std::string> ledgerFaults;
-};
 
 inline Reply run(const Case& c, const Built& b, const vdm::filetrans::RunTexts& texts, std::size_t readBytes = 7) {
-  using namespace vdm::filetrans;
-  Reply out;
-  static const int fd = ::memfd_create("word_cases", MFD_CLOEXEC);
-  static const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
-      ::pwrite(fd, b.source.data(), b.source.size(), 0) != static_cast<ssize_t>(b.source.size())) {
-    return out;
-  }
-  vdm::LargeFile file;
-  if (!file.open(path, 4096)) return out;
-  RecordTexts record;
-  struct Lines : ErrorSink {
-    void errorLine(const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-  } sink;
-  std::string fault;
-  vdm::test::ChosenReader reader(kReaders[c.reader].reader, file, 0, optionsOf(c), texts, record, sink, readBytes,
-                                 b.readings.front().words, &fault);
-  std::vector<Answer> answers;
-  for (std::size_t call = 0; call <= b.source.size() + 2; ++call) {
-    PointValues p;
-    std::string error;
-    const std::size_t said = sink.lines.size();
-    const int code = reader.read(p, error, static_cast<long>(call + 1));
-    const bool refused = code == kReadError || code == kErrorCopied;
-    if (sink.lines.size() != said + (refused ? 1 : 0)) return out;
-    if (code == kSourceEnd) {
-      out.answers = answers;
-      out.ledgerFaults.push_back(fault);
-      for (std::size_t k = 1; k < b.readings.size(); ++k) {
-        out.ledgerFaults.push_back(reader.ledger().fault(b.readings[k].words));
-      }
-      return out;
-    }
-    if (code == kPointRead) answers.push_back({true, p.x, p.y, p.h, {}});
-    if (refused) answers.push_back({false, 0, 0, 0, sink.lines.back()});
-  }
-  return out;
-}
-
-// Whether the protocol line says the text numbered `reason`, up to where the run fills in a
-// separator or a text of the source.
-inline bool says(const std::string& error, int reason, const vdm::filetrans::RunTexts& texts) {
-  const std::string& text = texts[reason];
-  if (text.empty()) return false;
-  const std::string lead = text.substr(0, text.find_first_of("#%\""));
-  const std::size_t colon = error.find(": ");
-  return colon != std::string::npos && error.compare(colon + 2, lead.size(), lead) == 0;
+  return casegrid::runHeldTo(kReaders[c.reader].reader, optionsOf(c), b.source, b.readings, texts, readBytes);
 }
 
 // Whether the answers are the reading's, in order: each point with its values, each refusal named
 // at its place with one of its reasons.
 inline bool agree(const Reading& r, const std::vector<Answer>& answers, const vdm::filetrans::RunTexts& texts) {
-  if (answers.size() != r.answers.size()) return false;
-  for (std::size_t k = 0; k < answers.size(); ++k) {
-    const Want& w = r.answers[k];
-    const Answer& a = answers[k];
-    if (w.written != a.read) return false;
-    if (w.written && (a.x != w.x || a.y != w.y || a.h != w.h)) return false;
-    if (!w.written) {
-      if (placeNamed(a.error) != (w.line != 0 ? w.line : static_cast<long>(k + 1))) return false;
-      if (!w.reasons.empty() &&
-          !std::any_of(w.reasons.begin(), w.reasons.end(), [&](int reason) { return says(a.error, reason, texts); })) {
-        return false;
-      }
-    }
-  }
-  return true;
+  return casegrid::agreeInOrder(r.answers, answers, texts,
+                                [](const Want& w, const Answer& a) { return a.x == w.x && a.y == w.y && a.h == w.h; });
 }
 
 // What is wrong with the run of a case, empty where its answers and its ledger are one reading the
@@ -666,30 +497,14 @@ inline constexpr int kReasons[] = {vdm::filetrans::kTextValueSign,         vdm::
                                    vdm::filetrans::kTextValueMissingShift, vdm::filetrans::kTextValueApart,
                                    vdm::filetrans::kTextValueAloneMayShift};
 
-// The answers in short: a point's values, or "refused at i" with the reasons the line says.
+// The answers in short: a point's values, or "[i for r]" with the reasons the line says.
 inline std::string shown(const std::vector<Answer>& answers, const vdm::filetrans::RunTexts& texts) {
-  std::string out;
-  for (const Answer& a : answers) {
-    if (a.read) {
-      out += " (" + std::to_string(a.x) + " " + std::to_string(a.y) + " " + std::to_string(a.h) + ")";
-      continue;
-    }
-    out += " [" + std::to_string(placeNamed(a.error));
-    for (const int reason : kReasons) {
-      if (says(a.error, reason, texts)) out += " for " + std::to_string(reason);
-    }
-    out += "]";
-  }
-  return out;
+  return casegrid::shown(answers, texts, kReasons);
 }
 
 // The cells the readers do not yet read as the table says, each with what it gave when the list
 // was written; their cases are not judged, and a cell read wholly as the table says leaves the list
 // (the unit test fails while it is on it).
-struct OpenCell {
-  const char* key;
-  const char* outcome;
-};
 inline const std::vector<OpenCell>& openCells() {
   static const std::vector<OpenCell> open = {
 #include "open_word_cells.inc"
