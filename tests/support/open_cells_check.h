@@ -92,6 +92,9 @@ class CellTally {
       list << heading;
       for (const auto& [key, what] : failing_)
         list << "{\"" << literalOf(key) << "\",\n \"" << literalOf(what) << "\"},\n";
+      list.close();
+      // A list that was not written whole would be copied over the open list as if it were.
+      EXPECT_TRUE(list.good()) << "the open list could not be written to " << path;
     }
   }
 
