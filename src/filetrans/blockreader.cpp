@@ -402,40 +402,12 @@ std::int64_t BlockReader::partingLength(std::int64_t at) {
   return separatorAt(at) ? static_cast<std::int64_t>(separator_.size()) : 0;
 }
 
-std::int64_t BlockReader::quotedWordEnd(std::int64_t at) {
-  TextStream& t = stream_;
-  if (kind_ != Kind::NumbersBySeparator || !t.has(at) || t[at] != '"') return -1;
-  // Two quotes in a row inside are a quote of the word's text; a line break leaves it open.
-  for (std::int64_t k = at + 1; k < t.reach() && t.has(k) && !isLineBreakByte(t[k]); ++k) {
-    if (t[k] != '"') continue;
-    if (!(t.has(k + 1) && t[k + 1] == '"')) return k + 1;
-    ++k;
-  }
-  return -1;
-}
-
-std::int64_t BlockReader::wordEnd(std::int64_t from) {
-  // A quoted word is one word: blanks and separators inside the quotes are its own.
-  const std::int64_t quoted = stream_.has(from) && stream_[from] == '"' ? quotedWordEnd(from) : -1;
-  return wordEndInStream(stream_, quoted > from ? quoted : from, separator_);
-}
-
 std::int64_t BlockReader::pastLongWord(std::int64_t from, bool separator) {
   for (;;) {
     stream_.keep(from);
     from = wordEndInStream(stream_, from, separator ? std::string_view(separator_) : std::string_view());
     if (!stream_.overrun()) return from;
   }
-}
-
-std::int64_t BlockReader::valueWordEnd(std::int64_t word, std::int64_t end, char decimalMark) {
-  TextStream& t = stream_;
-  if (!t.has(word) || wordKind(t.text(word, end), {decimalMark, false}) != WordKind::LoneMark) return end;
-  const std::int64_t digits = t.pastBlanksAndBreaks(end);
-  const std::int64_t digitsEnd = t.has(digits) ? wordEnd(digits) : digits;
-  return digitsEnd > digits && meantAsValue(wordKind(t.text(digits, digitsEnd), {decimalMark, false}), false)
-             ? digitsEnd
-             : end;
 }
 
 std::int64_t BlockReader::pastBlanksOnLine(std::int64_t from) {
@@ -524,13 +496,9 @@ bool BlockReader::meantAsValueAt(std::int64_t word, std::int64_t end, char decim
   return nextEnd > next && meantAsValue(wordKind(stream_.text(next, nextEnd), {decimalMark, false}), false);
 }
 
-bool BlockReader::meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark) {
-  return meantAsValueAt(word, end, decimalMark, [&](std::int64_t from) { return wordEnd(from); });
-}
-
 template <class WordEndOf>
 BlockReader::LineOfWord BlockReader::lineOfWord(std::int64_t lineFrom, std::int64_t word, char decimalMark,
-                                                WordEndOf wordEndOf, bool byWidth) {
+                                                WordEndOf wordEndOf) {
   TextStream& t = stream_;
   LineOfWord line;
   // Anything in front of `lineFrom` on its line: where the stream no longer holds it, what stood in
@@ -547,7 +515,7 @@ BlockReader::LineOfWord BlockReader::lineOfWord(std::int64_t lineFrom, std::int6
     }
   }
   for (std::int64_t at = std::max(lineFrom, t.mark()); t.has(at) && !isLineBreakByte(t[at]);) {
-    if (const auto n = byWidth ? static_cast<std::int64_t>(partingAt(at, decimalMark)) : partingLength(at)) {
+    if (const auto n = static_cast<std::int64_t>(partingAt(at, decimalMark))) {
       at += n;
       continue;
     }
@@ -558,8 +526,6 @@ BlockReader::LineOfWord BlockReader::lineOfWord(std::int64_t lineFrom, std::int6
       continue;
     }
     const bool number = wordKind(t.text(at, end), {decimalMark, false}) != WordKind::NumberLike;
-    // A sign parted from its digits is one value with them.
-    if (!byWidth) end = valueWordEnd(at, end, decimalMark);
     if (at >= word) {
       ++line.values;
       if (number) ++line.numbers;
@@ -752,7 +718,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       if (!afterSign && taken == 0) {
         // A word that starts like a number but is none goes with the values behind it only where
         // it is one of them (damagedWord()).
-        LineOfWord line = lineOfWord(lineFrom, word, d, widthWord, true);
+        LineOfWord line = lineOfWord(lineFrom, word, d, widthWord);
         if (const DamagedWord damaged = damagedWord(line); damaged != DamagedWord::TakesPartners) {
           passText(word);
           position_ = e;
@@ -766,7 +732,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
       // points, stands between the point's values (a date between x and y): the refused point
       // takes the word behind it as well, so that the pairs behind keep theirs.
       if (!afterSign && taken > 0 && wordKind(t.text(word, e), {d, false}) == WordKind::NumberLike &&
-          lineOfWord(lineFrom, first, d, widthWord, true).values % static_cast<int>(count) != 0)
+          lineOfWord(lineFrom, first, d, widthWord).values % static_cast<int>(count) != 0)
         ++between;
     }
     ++taken;

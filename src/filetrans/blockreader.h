@@ -576,18 +576,13 @@ class StreamPointReader : public PointReader {
   // (`ledgerByFrame_`): each call's bytes, from where the last note ended up to where the call
   // leaves position_, go as its code says (a point read or outside the window: in a point; refused:
   // refused; passed: text); the source's end or a failed read closes it. A reader that knows where a
-  // point's words begin notes the text in front of them first (passText(), keepText() for the text
-  // its first field holds in front of its value), and the digits of a name it passes over as kept
-  // (keepWord()), so that neither goes with the point's fate.
+  // point's words begin notes the text in front of them first (passText()), and the digits of a
+  // name it passes over as kept (keepWord()), so that neither goes with the point's fate.
   void passText(std::int64_t to) {
     if (ledger_ == nullptr) return;
     // Quotes right in front of a point's word are that word's.
     while (to > noted_ && to - 1 >= stream_.first() && stream_.has(to - 1) && stream_[to - 1] == '"') --to;
     noteUpTo(to, WordFate::Text);
-  }
-  // The text in front of a point's first value in its own field, kept with the point.
-  void keepText(std::int64_t to) {
-    if (ledger_ != nullptr) noteUpTo(to, WordFate::Kept);
   }
   void keepWord(std::int64_t from, std::int64_t to) {
     if (ledger_ != nullptr && from >= noted_) kept_[from] = to;
@@ -669,10 +664,6 @@ class BlockReader : public StreamPointReader {
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   using StreamPointReader::pointFailed;
   int pointFailed(std::string& errorLine, FieldRefusal why);
-  // The end of the value word [word, end): a sign or mark alone runs on to the end of the value
-  // behind it, past blanks and line breaks, as one value parted from its sign; any other word ends
-  // at `end`.
-  std::int64_t valueWordEnd(std::int64_t word, std::int64_t end, char decimalMark);
   // Offset behind the word that runs on from `from`, however far: the stream's reach moves on with
   // it, as nothing of it is kept. Words end at blanks, and at the separator when `separator`.
   std::int64_t pastLongWord(std::int64_t from, bool separator);
@@ -680,8 +671,6 @@ class BlockReader : public StreamPointReader {
   // Length of what parts words at `at`: a blank of any width, a line break or the separator; 0
   // where a word's character or nothing stands.
   std::int64_t partingLength(std::int64_t at);
-  // The offset behind the word at `from`: up to a blank or the separator.
-  std::int64_t wordEnd(std::int64_t from);
   // Values by width are parted by blanks, tabs, line breaks, no-break and thin spaces, semicolons,
   // and commas not glued to a digit: the length of such a character at `at` (held by the stream),
   // 0 when none stands there.
@@ -689,10 +678,6 @@ class BlockReader : public StreamPointReader {
   // The offset behind the value word at `from` by width: up to the next parting character, after
   // `limit` characters at most (0: no limit).
   std::int64_t widthWordEnd(std::int64_t from, std::size_t limit, char decimalMark);
-  // Where the quoted word that opens at `at` ends, behind its closing quote (two quotes in a row
-  // inside are one of its text); -1 where none opens there or it is not closed on its line. Only
-  // the values read by separator take a quoted word whole.
-  std::int64_t quotedWordEnd(std::int64_t at);
 
   // The first offset from `from` on that holds no blank on the line.
   std::int64_t pastBlanksOnLine(std::int64_t from);
@@ -700,7 +685,6 @@ class BlockReader : public StreamPointReader {
   // with a value behind it on its line, whose word ends as `wordEndOf` cuts it.
   template <class WordEndOf>
   bool meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark, WordEndOf wordEndOf);
-  bool meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark);
   // True when the word [word, end), digits alone, is a name's ("Pkt 12", "Süd 2"): it stands right
   // behind a name's word on its line, blanks alone between, and the values on its line make whole
   // points without such words, or make none with them.
@@ -709,7 +693,7 @@ class BlockReader : public StreamPointReader {
   // What stands on the line of a word that starts like a number but is none, meant as a point's
   // first value: the words meant as values from it to its line's end, it among them, and whether
   // the line from `lineFrom` holds other text. Words end as `wordEndOf` cuts them, and are parted
-  // as values by width are (`byWidth`) or by the separator.
+  // as values by width are.
   struct LineOfWord {
     int values = 0;
     int numbers = 0;  // of the values, those that are numbers (or signs parted from their digits)
@@ -718,8 +702,7 @@ class BlockReader : public StreamPointReader {
     bool likeBehindNumber = false;  // a word that is no number stands behind a number
   };
   template <class WordEndOf>
-  LineOfWord lineOfWord(std::int64_t lineFrom, std::int64_t word, char decimalMark, WordEndOf wordEndOf,
-                        bool byWidth = false);
+  LineOfWord lineOfWord(std::int64_t lineFrom, std::int64_t word, char decimalMark, WordEndOf wordEndOf);
   // True when such a word goes into no point and is refused alone: where its line holds text, or
   // values that make no whole points with it (a date in front of a point's values), or such words
   // alone behind a point's values (a logger's date and time); among values that do, it is a damaged
