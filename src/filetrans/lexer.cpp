@@ -33,6 +33,14 @@ class Core {
     if (!separator_.empty()) stops_[static_cast<unsigned char>(separator_[0])] = true;
   }
 
+  // The same rules over another source: the state of the last one goes, the rules stay.
+  void restart(Source source, std::int64_t start) {
+    source_ = source;
+    pos_ = start;
+    from_ = start;
+    lineOpen_ = wordLast_ = blankBeforeWord_ = tabBeforeWord_ = ended_ = overrun_ = false;
+    blanksBeforeWord_ = 0;
+  }
   Token next();
   std::string_view text(const Token& token) {
     return token.overlong ? std::string_view() : source_.text(token.from, token.to);
@@ -282,6 +290,7 @@ struct StreamLexer::Stream {
 TextLexer::TextLexer(std::string_view text, const LexRules& rules)
     : core_(std::make_unique<lexing::Core<View>>(View{text}, 0, rules)) {}
 TextLexer::~TextLexer() = default;
+void TextLexer::reset(std::string_view text) { core_->restart(View{text}, 0); }
 Token TextLexer::next() { return core_->next(); }
 std::string_view TextLexer::text(const Token& token) const { return core_->text(token); }
 

@@ -65,6 +65,9 @@ class TextLexer {
   ~TextLexer();
   TextLexer(const TextLexer&) = delete;
   TextLexer& operator=(const TextLexer&) = delete;
+  // The tokens of another text by the same rules, from its start: a reader that cuts line after
+  // line keeps one lexer.
+  void reset(std::string_view text);
   Token next();
   std::string_view text(const Token& token) const;
 

@@ -121,6 +121,12 @@ TEST(Lexer, CutsAndClassifiesEveryWordWhole) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(tokens(row.text, row.rules), row.expected);
+    // A lexer reset to the row's text after cutting another, a quote left open and no line end at
+    // its end, cuts it as a new one does.
+    TextLexer reused("\"open 1;2", row.rules);
+    tokens(reused);
+    reused.reset(row.text);
+    EXPECT_EQ(tokens(reused), row.expected);
   }
 }
 
