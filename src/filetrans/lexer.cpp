@@ -2,6 +2,9 @@
 #include "filetrans/lexer.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
+#include <type_traits>
 
 #include "filetrans/textparts.h"
 #include "platform/system/numberfield.h"
@@ -12,6 +15,118 @@ namespace lexing {
 
 // How much of an over-long word tells its kind.
 constexpr std::int64_t kOverlongHead = 64;
+
+// What the bytes of a word of ASCII are, or-ed over the word: most words are numbers, notations
+// or short names, and these marks tell their kind without the whole classifier.
+enum Shape : unsigned {
+  kDigit = 1u,
+  kExponent = 2u,  // `e`, `E`
+  kLetter = 4u,    // another ASCII letter
+  kPoint = 8u,
+  kComma = 16u,
+  kSign = 32u,   // `+`, `-`
+  kOther = 64u,  // any other byte
+};
+// The marks of notationRunMark() are kDigit, kExponent and kLetter.
+static_assert(kDigit == 1u && kExponent == 2u && kLetter == 4u);
+constexpr std::array<unsigned char, 256> kShapes = [] {
+  std::array<unsigned char, 256> shapes{};
+  for (int c = 0; c < 256; ++c) {
+    const char b = static_cast<char>(c);
+    unsigned shape = kOther;
+    if (b >= '0' && b <= '9') {
+      shape = kDigit;
+    } else if (b == 'e' || b == 'E') {
+      shape = kExponent;
+    } else if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
+      shape = kLetter;
+    } else if (b == '.') {
+      shape = kPoint;
+    } else if (b == ',') {
+      shape = kComma;
+    } else if (b == '+' || b == '-') {
+      shape = kSign;
+    }
+    shapes[static_cast<std::size_t>(c)] = static_cast<unsigned char>(shape);
+  }
+  return shapes;
+}();
+
+// A byte that ends or interrupts the quick cut of a word: a blank, a line break, any byte beyond ASCII
+// (and the separator's first byte, marked by each lexer).
+constexpr unsigned kStop = 128u;
+constexpr std::array<unsigned char, 256> kClasses = [] {
+  std::array<unsigned char, 256> classes = kShapes;
+  for (const char c : {' ', '\t', '\n', '\r'}) classes[static_cast<unsigned char>(c)] |= kStop;
+  for (std::size_t b = 0x80; b < 0x100; ++b) classes[b] |= kStop;
+  return classes;
+}();
+
+// The value of a number of the commonest shape: an optional sign, one to fifteen digits in all,
+// and the decimal mark between digits. Fifteen digits are exact in a double, as is every power of
+// ten up to 1e22, so one division rounds as the number rule's own reading does.
+bool decimalValue(std::string_view word, char mark, double& value) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = word.data();
+  const char* const end = p + word.size();
+  const bool minus = *p == '-';
+  if (minus || *p == '+') ++p;
+  const char* const first = p;
+  std::uint64_t digits = 0;
+  for (; p != end && static_cast<unsigned>(*p - '0') < 10u; ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  std::size_t count = static_cast<std::size_t>(p - first);
+  std::size_t fraction = 0;
+  if (p != end) {
+    if (*p != mark || count == 0) return false;
+    const char* const after = ++p;
+    for (; p != end && static_cast<unsigned>(*p - '0') < 10u; ++p)
+      digits = digits * 10 + static_cast<unsigned>(*p - '0');
+    fraction = static_cast<std::size_t>(p - after);
+    if (p != end || fraction == 0) return false;
+    count += fraction;
+  }
+  if (count == 0 || count > 15) return false;
+  const double v = static_cast<double>(digits) / kTens[fraction];
+  value = minus ? -v : v;
+  return true;
+}
+
+bool namedNumber(std::string_view word) {
+  const auto is = [&](std::string_view name) {
+    if (word.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if ((word[i] | 0x20) != name[i]) return false;
+    }
+    return true;
+  };
+  return is("nan") || is("inf") || is("infinity");
+}
+
+// The kind (and value) of a word of ASCII bytes that opens with no quote and holds no blank, whose
+// bytes' shapes or-ed are `shapes`, as wordKind() and readPlainNumber() give it; false for a word
+// only they can tell.
+bool quickKind(std::string_view word, unsigned shapes, const WordRules& rules, Token& t) {
+  if ((shapes & ~(kDigit | kExponent | kPoint | kComma | kSign)) == 0) {
+    // Only what a plain number is made of.
+    const char mark = rules.decimalMark == '.' ? '.' : ',';
+    t.hasValue = decimalValue(word, mark, t.value) || readPlainNumber(word, rules.decimalMark, t.value);
+    return t.hasValue;
+  }
+  if ((shapes & ~(kDigit | kExponent | kLetter)) != 0) return false;
+  // ASCII letters and digits, a letter beyond `e` among them: never a number.
+  if (rules.notations && notationShape(word, shapes)) {
+    t.kind = WordKind::Notation;
+    return true;
+  }
+  if (kShapes[static_cast<unsigned char>(word[0])] == kDigit) {
+    t.kind = WordKind::NumberLike;
+    return true;
+  }
+  if (namedNumber(word)) return false;
+  t.kind = WordKind::Name;
+  return true;
+}
 
 // The cut, over a source that holds bytes at offsets: a text held whole or a stream. The source
 // answers has(p), at(p), blankAt(p) (a blank that is no line break), characterAt(p), text(from, to),
@@ -27,10 +142,12 @@ class Core {
         eightBit_(rules.eightBit ||
                   (rules.separator.size() == 1 && static_cast<unsigned char>(rules.separator[0]) >= 0x80)),
         blankSeparator_(rules.separator == " "),
-        tabSeparator_(rules.separator == "\t") {
-    for (const char c : {' ', '\t', '\n', '\r'}) stops_[static_cast<unsigned char>(c)] = true;
-    for (int b = 0x80; b < 0x100; ++b) stops_[b] = true;
-    if (!separator_.empty()) stops_[static_cast<unsigned char>(separator_[0])] = true;
+        tabSeparator_(rules.separator == "\t"),
+        // A separator of more bytes than one that begins in ASCII may not end a word where its
+        // first byte stands: only the whole cut knows.
+        quick_(separator_.size() <= 1 || static_cast<unsigned char>(separator_[0]) >= 0x80),
+        classes_(kClasses) {
+    if (!separator_.empty()) classes_[static_cast<unsigned char>(separator_[0])] |= kStop;
   }
 
   // The same rules over another source: the state of the last one goes, the rules stay.
@@ -42,7 +159,7 @@ class Core {
     blanksBeforeWord_ = 0;
   }
   Token next();
-  std::string_view text(const Token& token) {
+  std::string_view text(const Token& token) const {
     return token.overlong ? std::string_view() : source_.text(token.from, token.to);
   }
   std::int64_t position() const { return pos_; }
@@ -95,6 +212,7 @@ class Core {
   bool eightBit_;
   bool blankSeparator_;
   bool tabSeparator_;
+  bool quick_;
   bool lineOpen_ = false;         // a byte stands behind the last line end
   bool wordLast_ = false;         // the last token was a word
   bool blankBeforeWord_ = false;  // a separator of blanks was given; the word behind it comes next
@@ -102,9 +220,9 @@ class Core {
   int blanksBeforeWord_ = 0;      // ... of so many blanks
   bool ended_ = false;            // the End token was given
   bool overrun_ = false;
-  // The bytes a word's cut must look at: blanks, line breaks, the separator's first byte, and every
-  // byte beyond ASCII.
-  bool stops_[256] = {};
+  // Each byte's shape (kShapes), and kStop on the bytes a word's cut must look at: blanks, line
+  // breaks, the separator's first byte, and every byte beyond ASCII.
+  std::array<unsigned char, 256> classes_;
 };
 
 template <class Source>
@@ -119,7 +237,20 @@ Token Core<Source>::next() {
   blanksBeforeWord_ = 0;
   from_ = pos_;
   // Blanks are no token: a run of them parts words, and holds the separator where it is the blank
-  // or the tab.
+  // or the tab. The spaces and tabs the stream holds go by at once.
+  if (source_.has(pos_)) {
+    const std::string_view held = source_.held(pos_);
+    std::size_t n = 0;
+    bool tabs = false;
+    for (; n < held.size() && (held[n] == ' ' || held[n] == '\t'); ++n) tabs = tabs || held[n] == '\t';
+    if (n > 0) {
+      tab = tab || tabs;
+      blanks = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blanks) + n, 255));
+      pos_ += static_cast<std::int64_t>(n);
+      from_ = pos_;
+      lineOpen_ = true;
+    }
+  }
   while (holds(pos_)) {
     const std::size_t b = blankAt(pos_);
     if (b == 0) break;
@@ -165,7 +296,11 @@ Token Core<Source>::next() {
     wordLast_ = false;
     return marked({TokenType::Separator, from, pos_, WordKind::Text, false, blankInFront}, blanks, tab);
   }
-  return marked(word(blankInFront), blanks, tab);
+  // Built where it is returned: a word is the commonest token.
+  Token t = word(blankInFront);
+  t.blanks = static_cast<std::uint8_t>(blanks);
+  t.tabInFront = tab;
+  return t;
 }
 
 template <class Source>
@@ -174,6 +309,22 @@ Token Core<Source>::word(bool blankInFront) {
   from_ = from;
   overrun_ = false;
   wordLast_ = true;
+  if (quick_ && source_.at(from) != '"') {
+    // A word of ASCII that ends at a blank, a line break or the separator within the bytes held: cut
+    // and classified in one look at its bytes.
+    const std::string_view held = source_.held(from);
+    std::size_t n = 0;
+    unsigned shapes = 0;
+    for (unsigned c = 0; n < held.size() && ((c = classes_[static_cast<unsigned char>(held[n])]) & kStop) == 0; ++n)
+      shapes |= c;
+    if (n < held.size() && static_cast<unsigned char>(held[n]) < 0x80) {
+      Token t{TokenType::Word, from, from + static_cast<std::int64_t>(n), WordKind::Number, false, blankInFront};
+      const std::string_view text = held.substr(0, n);
+      if (!quickKind(text, shapes, words_, t) && !t.hasValue) t.kind = wordKind(text, words_);
+      pos_ = t.to;
+      return t;
+    }
+  }
   bool quoted = false;
   std::int64_t to = from;
   if (source_.at(from) == '"') {
@@ -223,7 +374,7 @@ std::int64_t Core<Source>::plainEnd(std::int64_t from) {
     // The bytes held that can neither end a word nor begin a wide character go by at once.
     const std::string_view held = source_.held(k);
     std::size_t n = 0;
-    while (n < held.size() && !stops_[static_cast<unsigned char>(held[n])]) ++n;
+    while (n < held.size() && (classes_[static_cast<unsigned char>(held[n])] & kStop) == 0) ++n;
     k += static_cast<std::int64_t>(n);
     if (n == held.size()) continue;
     const char d = source_.at(k);
@@ -287,12 +438,19 @@ struct StreamLexer::Stream {
   std::int64_t mark() const { return t->mark(); }
 };
 
-TextLexer::TextLexer(std::string_view text, const LexRules& rules)
-    : core_(std::make_unique<lexing::Core<View>>(View{text}, 0, rules)) {}
+lexing::Core<TextLexer::View>& TextLexer::core() { return *std::launder(reinterpret_cast<lexing::Core<View>*>(core_)); }
+const lexing::Core<TextLexer::View>& TextLexer::core() const {
+  return *std::launder(reinterpret_cast<const lexing::Core<View>*>(core_));
+}
+TextLexer::TextLexer(std::string_view text, const LexRules& rules) {
+  static_assert(sizeof(lexing::Core<View>) <= kCoreBytes && alignof(lexing::Core<View>) <= 8 &&
+                std::is_trivially_destructible_v<lexing::Core<View>>);
+  new (core_) lexing::Core<View>(View{text}, 0, rules);
+}
 TextLexer::~TextLexer() = default;
-void TextLexer::reset(std::string_view text) { core_->restart(View{text}, 0); }
-Token TextLexer::next() { return core_->next(); }
-std::string_view TextLexer::text(const Token& token) const { return core_->text(token); }
+void TextLexer::reset(std::string_view text) { core().restart(View{text}, 0); }
+Token TextLexer::next() { return core().next(); }
+std::string_view TextLexer::text(const Token& token) const { return core().text(token); }
 
 StreamLexer::StreamLexer(TextStream& stream, std::int64_t start, const LexRules& rules)
     : core_(std::make_unique<lexing::Core<Stream>>(Stream{&stream}, start, rules)) {}

@@ -5,6 +5,7 @@
 // the same token, so that no line end and no line's place can change what a reader makes of a word.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -73,7 +74,12 @@ class TextLexer {
 
  private:
   struct View;
-  std::unique_ptr<lexing::Core<View>> core_;
+  // The cut is held in place, not on the heap: a reader may make a lexer for every line it looks
+  // at, and its making costs no allocation.
+  static constexpr std::size_t kCoreBytes = 352;
+  lexing::Core<View>& core();
+  const lexing::Core<View>& core() const;
+  alignas(8) unsigned char core_[kCoreBytes];
 };
 
 // The tokens of a stream, from `start` on, forward only. A token's bytes stay held until the next
