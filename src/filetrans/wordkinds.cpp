@@ -91,6 +91,9 @@ std::optional<WordKind> notationKindOf(std::string_view word, char d) {
     // A quote closes the word only where one opened it, and only at its end. Behind it, or in
     // place of it, a number may start: the notation's height or a part of it, glued on.
     if (quote == 1 && run + 1 == rest.size()) return WordKind::Notation;
+    // A quote opened behind them and closed at the word's end glues a quoted text on, whatever it
+    // holds: the word is the notation and more, never text that passes.
+    if (quote == 0 && run + 2 <= rest.size() && rest.back() == '"') return WordKind::GluedNotation;
     return startsLikeNumber(rest, run + quote, d) ? WordKind::GluedNotation : WordKind::Text;
   }
   // What a number may start with, glued to its end, may be its height or a part of it.

@@ -62,6 +62,10 @@ TEST(WordKinds, AQuoteClosesANotationOnlyWhereOneOpenedIt) {
       {"32UMV1234512345\"5\"", WordKind::GluedNotation},
       {"\"32UMV1234512345\"5", WordKind::GluedNotation},
       {"32UMV1234512345-7.5", WordKind::GluedNotation},
+      // A quoted text opened behind the notation is glued to it, whatever it holds.
+      {"32UMV1234512345\"x\"", WordKind::GluedNotation},
+      {"NW12\"Weg\"", WordKind::GluedNotation},
+      {"32UMV1234512345\"x", WordKind::Text},
       {"32UMV1234512345\"", WordKind::Text},
       {"32UMV1234512345%", WordKind::Text},
   };
