@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "platform/system/numberfield.h"
 #include "reader_fixture.h"
 
 namespace vdm::filetrans {
@@ -132,6 +135,64 @@ TEST(Lexer, CutsAndClassifiesEveryWordWhole) {
 
 // LF, CR LF, CR and the source's end without a line end are the same token: the words, their kinds
 // and every token's place in the stream stay the same.
+// Every short word of the bytes that make numbers, notations, names and marks, and longer ones of
+// the common shapes, has the kind the classifier gives the whole word and the value the number rule
+// reads, whatever stands behind it and whatever the rules.
+TEST(Lexer, AWordsKindAndValueAreTheClassifiers) {
+  const std::string bytes = "05eEx.,+-_\"%";
+  std::vector<std::string> words = {"612346.5",
+                                    "-5712346.500",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "12345678.90123456",
+                                    "0.000000000000001",
+                                    "+7,25",
+                                    "-0",
+                                    "00012.50",
+                                    "32UMV1234512345",
+                                    "32UMV1234512345-7.5",
+                                    "NW12",
+                                    "Pt",
+                                    "nan",
+                                    "INF",
+                                    "Infinity",
+                                    "12abc",
+                                    "x5",
+                                    "1e400",
+                                    "1E5x"};
+  for (const char a : bytes) {
+    words.emplace_back(1, a);
+    for (const char b : bytes) {
+      words.push_back({a, b});
+      for (const char c : bytes) words.push_back({a, b, c});
+    }
+  }
+  for (const std::string& word : words) {
+    for (const char mark : {'.', ','}) {
+      for (const bool notations : {false, true}) {
+        double plain = 0.0;
+        const bool number = readPlainNumber(word, mark, plain);
+        const WordKind kind = number ? WordKind::Number : wordKind(word, {mark, notations});
+        for (const char* behind : {"", " 1", "\r\n", ";"}) {
+          const std::string text = word + behind;
+          SCOPED_TRACE(text + (mark == ',' ? " (decimal comma)" : "") + (notations ? " (notations)" : ""));
+          TextLexer lexer(text, at(";", mark, notations));
+          const Token t = lexer.next();
+          ASSERT_EQ(t.type, TokenType::Word);
+          EXPECT_EQ(t.to, static_cast<std::int64_t>(word.size()));
+          EXPECT_EQ(t.kind, kind);
+          EXPECT_EQ(t.hasValue, number);
+          // The same double to the bit, a negative zero too.
+          if (number) {
+            EXPECT_EQ(t.value, plain);
+            EXPECT_EQ(std::signbit(t.value), std::signbit(plain));
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Lexer, EveryLineEndIsTheSameToken) {
   const std::string lines[] = {"612346.5;5712346.5", "  Pkt 12;12%", "\"P 1\";-;7"};
   std::string expected;
