@@ -451,9 +451,13 @@ inline std::string cellKey(const Case& c) {
   return casegrid::cellKeyOf(readerName(kReaders[c.reader]), c.threeD, nameOf(c.kind), nameOf(c.place));
 }
 
-// Every case over the readers, the kinds and the places (case_grid.h).
+// Every case over the readers, the kinds and the places (case_grid.h), and besides these each word
+// of each kind with each line end on the source's first line and on a line further on: the words
+// of a kind take turns over the points and line ends there, so that a word that only goes wrong
+// beside one line end, or only on the first line, could meet neither (`Pkt 12` met CR LF at the
+// second point alone, and the first line never).
 inline std::vector<Case> everyCase() {
-  return casegrid::everyCaseOf<Case>(
+  std::vector<Case> out = casegrid::everyCaseOf<Case>(
       std::size(kReaders), std::span<const Kind>(kKinds), std::span<const Place>(kPlaces), kPoints,
       [](std::size_t, Kind kind) { return samplesOf(kind).size(); },
       [](Case& c) {
@@ -463,6 +467,23 @@ inline std::vector<Case> everyCase() {
         if (c.codePage && !makesCase(c)) c.blank = 1;
       },
       makesCase);
+  for (std::size_t reader = 0; reader < std::size(kReaders); ++reader) {
+    for (const bool threeD : {false, true}) {
+      for (const Kind kind : kKinds) {
+        for (const Place place : kPlaces) {
+          for (std::size_t sample = 0; sample < samplesOf(kind).size(); ++sample) {
+            for (const std::size_t at : {std::size_t{0}, std::size_t{2}}) {
+              for (std::size_t lineEnd = 0; lineEnd < std::size(kLineEnds); ++lineEnd) {
+                const Case c{reader, threeD, kind, place, at, lineEnd, false, sample, 0};
+                if (makesCase(c)) out.push_back(c);
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  return out;
 }
 
 inline Reply run(const Case& c, const Built& b, const vdm::filetrans::RunTexts& texts, std::size_t readBytes = 7) {
