@@ -146,6 +146,8 @@ class Core {
         // A separator of more bytes than one that begins in ASCII may not end a word where its
         // first byte stands: only the whole cut knows.
         quick_(separator_.size() <= 1 || static_cast<unsigned char>(separator_[0]) >= 0x80),
+        // A byte that begins no separator where there is none or the blanks are the separator.
+        separatorFirst_(separator_.empty() || blankSeparator_ || tabSeparator_ ? '\n' : separator_[0]),
         classes_(kClasses) {
     if (!separator_.empty()) classes_[static_cast<unsigned char>(separator_[0])] |= kStop;
   }
@@ -213,6 +215,7 @@ class Core {
   bool blankSeparator_;
   bool tabSeparator_;
   bool quick_;
+  char separatorFirst_;           // the separator's first byte, a line feed where none can stand
   bool lineOpen_ = false;         // a byte stands behind the last line end
   bool wordLast_ = false;         // the last token was a word
   bool blankBeforeWord_ = false;  // a separator of blanks was given; the word behind it comes next
@@ -237,12 +240,14 @@ Token Core<Source>::next() {
   blanksBeforeWord_ = 0;
   from_ = pos_;
   // Blanks are no token: a run of them parts words, and holds the separator where it is the blank
-  // or the tab. The spaces and tabs the stream holds go by at once.
+  // or the tab. The spaces and tabs the stream holds go by at once; where an ASCII byte that is no
+  // blank stands behind them in the bytes held, no wider blank and no end of the source is looked for.
+  bool held = false;
   if (source_.has(pos_)) {
-    const std::string_view held = source_.held(pos_);
+    const std::string_view bytes = source_.held(pos_);
     std::size_t n = 0;
     bool tabs = false;
-    for (; n < held.size() && (held[n] == ' ' || held[n] == '\t'); ++n) tabs = tabs || held[n] == '\t';
+    for (; n < bytes.size() && (bytes[n] == ' ' || bytes[n] == '\t'); ++n) tabs = tabs || bytes[n] == '\t';
     if (n > 0) {
       tab = tab || tabs;
       blanks = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blanks) + n, 255));
@@ -250,8 +255,9 @@ Token Core<Source>::next() {
       from_ = pos_;
       lineOpen_ = true;
     }
+    held = n < bytes.size() && static_cast<unsigned char>(bytes[n]) < 0x80;
   }
-  while (holds(pos_)) {
+  while (!held && holds(pos_)) {
     const std::size_t b = blankAt(pos_);
     if (b == 0) break;
     tab = tab || source_.at(pos_) == '\t';
@@ -262,7 +268,7 @@ Token Core<Source>::next() {
   }
   overrun_ = false;
   blankInFront = blankInFront || pos_ > blankFrom;
-  if (!holds(pos_)) {
+  if (!held && !holds(pos_)) {
     overrun_ = false;
     // A last line without a line end ends as every other line does.
     if (lineOpen_) {
@@ -290,7 +296,7 @@ Token Core<Source>::next() {
     blanksBeforeWord_ = blanks;
     return marked({TokenType::Separator, blankFrom, pos_}, blanks, tab);
   }
-  if (separatorAt(pos_)) {
+  if (c == separatorFirst_ && separatorAt(pos_)) {
     const std::int64_t from = pos_;
     pos_ += static_cast<std::int64_t>(separator_.size());
     wordLast_ = false;
