@@ -302,12 +302,16 @@ std::vector<Reading> linesReadings(const Case& c, const Cell& cell, std::string_
   return out;
 }
 
+// The line ends a case is written with, by its `lineEnd`: LF, CR LF, LF with none behind the last
+// line (case_grid.h's), and CR alone.
+inline constexpr std::string_view kWordLineEnds[] = {"\n", "\r\n", "\n", "\r"};
+
 // Writes the four points of case `c`, one a line, each value a token, their values parted by
 // `gap`, and the word (`word()` writes it) in its place, parted from what follows it by `wordGap`;
 // brackets around a point's own values stand for a word in front of them.
 template <class Word>
 void writePoints(const Case& c, casegrid::SourceWriter& w, std::string_view gap, std::string_view wordGap, Word word) {
-  const std::string_view lineEnd = c.lineEnd == 1 ? "\r\n" : "\n";
+  const std::string_view lineEnd = kWordLineEnds[c.lineEnd];
   const bool finalEnd = c.lineEnd != 2;
   const std::size_t n = c.threeD ? 3 : 2;
   for (std::size_t k = 0; k < kPoints; ++k) {
@@ -452,10 +456,10 @@ inline std::string cellKey(const Case& c) {
 }
 
 // Every case over the readers, the kinds and the places (case_grid.h), and besides these each word
-// of each kind with each line end on the source's first line and on a line further on: the words
-// of a kind take turns over the points and line ends there, so that a word that only goes wrong
-// beside one line end, or only on the first line, could meet neither (`Pkt 12` met CR LF at the
-// second point alone, and the first line never).
+// of each kind with each line end, CR alone among them, on the source's first line and on a line
+// further on: the words of a kind take turns over the points and line ends there, so that a word
+// that only goes wrong beside one line end, or only on the first line, could meet neither (`Pkt 12`
+// met CR LF at the second point alone, and the first line never).
 inline std::vector<Case> everyCase() {
   std::vector<Case> out = casegrid::everyCaseOf<Case>(
       std::size(kReaders), std::span<const Kind>(kKinds), std::span<const Place>(kPlaces), kPoints,
@@ -473,7 +477,7 @@ inline std::vector<Case> everyCase() {
         for (const Place place : kPlaces) {
           for (std::size_t sample = 0; sample < samplesOf(kind).size(); ++sample) {
             for (const std::size_t at : {std::size_t{0}, std::size_t{2}}) {
-              for (std::size_t lineEnd = 0; lineEnd < std::size(kLineEnds); ++lineEnd) {
+              for (std::size_t lineEnd = 0; lineEnd < std::size(kWordLineEnds); ++lineEnd) {
                 const Case c{reader, threeD, kind, place, at, lineEnd, false, sample, 0};
                 if (makesCase(c)) out.push_back(c);
               }
