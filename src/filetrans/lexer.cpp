@@ -296,7 +296,7 @@ Token Core<Source>::next() {
     blanksBeforeWord_ = blanks;
     return marked({TokenType::Separator, blankFrom, pos_}, blanks, tab);
   }
-  if (c == separatorFirst_ && separatorAt(pos_)) {
+  if (c == separatorFirst_ && (separator_.size() == 1 || separatorAt(pos_))) {
     const std::int64_t from = pos_;
     pos_ += static_cast<std::int64_t>(separator_.size());
     wordLast_ = false;
