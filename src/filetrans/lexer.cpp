@@ -114,7 +114,7 @@ bool quickKind(std::string_view word, unsigned shapes, const WordRules& rules, T
     return t.hasValue;
   }
   if ((shapes & ~(kDigit | kExponent | kLetter)) != 0) return false;
-  // ASCII letters and digits, a letter beyond `e` among them: never a number.
+  // ASCII letters and digits, a letter other than `e` or `E` among them: never a number.
   if (rules.notations && notationShape(word, shapes)) {
     t.kind = WordKind::Notation;
     return true;
