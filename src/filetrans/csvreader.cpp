@@ -36,6 +36,15 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
   return f;
 }
 
+// True when the word is infinity or not-a-number as a number may be written: `inf`, `infinity` or
+// `nan` in either case, a sign in front allowed.
+bool writtenInfinityOrNan(std::string_view word) {
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+  std::string lower(word);
+  for (char& c : lower) c = static_cast<char>(c | 0x20);
+  return lower == "inf" || lower == "infinity" || lower == "nan";
+}
+
 // True when a notation's field holds a number (`123`, `1e2`, blanks around it): a number is never
 // a notation, and written as one it would be passed on as a notation the transformation reads
 // some other way. A field with a letter besides an exponent's is none; only another one is asked
@@ -46,13 +55,15 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
     const auto lower = static_cast<unsigned char>(c | 0x20);
     return static_cast<unsigned char>(c) >= 0x80 || (lower >= 'a' && lower <= 'z' && lower != 'e');
   };
+  const std::size_t from = pastBlanks(field, 0), to = beforeBlanks(field, field.size());
+  const std::string_view word = field.substr(from, std::max(from, to) - from);
   // Looked for from both ends at once: a notation's letters stand near its start (`32UMV…`) or its
   // end (`1010 NW1`).
   for (std::size_t k = 0, b = field.size(); k < b; ++k) {
-    if (lettered(field[k]) || lettered(field[--b])) return false;
+    // Infinity and not-a-number are written with letters alone, and are numbers all the same.
+    if (lettered(field[k]) || lettered(field[--b])) return word.size() <= 9 && writtenInfinityOrNan(word);
   }
-  const std::size_t from = pastBlanks(field, 0), to = beforeBlanks(field, field.size());
-  return from < to && wordKind(field.substr(from, to - from), {mark, true}) == WordKind::Number;
+  return !word.empty() && wordKind(word, {mark, true}) == WordKind::Number;
 }
 
 // A notation field outside quotes with each tab around it a space: a tab there is a blank, and a
@@ -239,8 +250,11 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     // The fields read, where they stand in the line as written.
     LineSpan spans[3];
     for (std::size_t i = 0; i < count; ++i) {
+      // The field's bytes as they stand, its quotes with them, without the blanks around it.
       const FieldSpan f = fieldSpan(blanked_, separator_, first + i);
-      spans[i] = {writtenAt(f.start), writtenAt(std::min(f.start + f.length, blanked_.size()))};
+      const std::size_t end = f.end > 0 ? f.end - 1 : blanked_.size();
+      const std::size_t from = std::min(pastBlanks(blanked_, f.start), end);
+      spans[i] = {writtenAt(from), writtenAt(std::max(from, beforeBlanks(blanked_, end)))};
     }
     notePointLine({spans[0], spans[1], spans[2]});
   }

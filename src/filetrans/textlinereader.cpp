@@ -165,20 +165,20 @@ struct WordsBeside {
 // position, and behind it up to the next separator; at the blank or the tab a sign alone behind it
 // and its digits are parted by blanks, so the word behind the sign is taken across them. Their
 // places count from the start of `rest`.
-WordsBeside wordsBeside(std::string_view rest, std::size_t s, std::string_view sep, const LexRules& rules) {
+WordsBeside wordsBeside(std::string_view rest, std::size_t s, std::string_view sep, TextLexer& lexer) {
   WordsBeside out;
-  TextLexer front(rest.substr(0, s), rules);
-  for (Token t = front.next(); t.type != TokenType::End; t = front.next()) {
+  lexer.reset(rest.substr(0, s));
+  for (Token t = lexer.next(); t.type != TokenType::End; t = lexer.next()) {
     if (t.type != TokenType::Word) continue;
     out.inFront[1] = out.inFront[0];
     out.inFront[0] = t;
     out.inFrontCount = std::min(out.inFrontCount + 1, 2);
   }
   const std::size_t behindAt = std::min(rest.size(), s + sep.size());
-  TextLexer back(rest.substr(behindAt), rules);
+  lexer.reset(rest.substr(behindAt));
   const bool blankSeparator = sep == " " || sep == "\t";
   while (out.behindCount < 2) {
-    Token t = back.next();
+    Token t = lexer.next();
     if (t.type == TokenType::Separator && out.behindCount == 1 && blankSeparator) continue;
     if (t.type != TokenType::Word) break;
     t.from += static_cast<std::int64_t>(behindAt);
@@ -256,7 +256,10 @@ bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* o
 TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
                                                  RecordTexts& record, ErrorSink& errors, bool notation,
                                                  LineFilter filter)
-    : LineReaderBase(file, options, texts, record, errors, std::move(filter)), notation_(notation), window_(options) {
+    : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
+      notation_(notation),
+      window_(options),
+      lexer_({}, LexRules{options.sourceSeparator, {options.decimalCommaSource ? ',' : '.', false}, false}) {
   const char mark = options.decimalCommaSource ? ',' : '.';
   plainLines_ =
       !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);
@@ -459,7 +462,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
     return Failure::NotANumber;
   }
   // The words as their numbers are read: a wide blank kept inside a field's quotes is a blank there.
-  const WordsBeside beside = wordsBeside(asRead(rest, sep, fieldAsRead_), s, sep, {sep, {mark, false}});
+  const WordsBeside beside = wordsBeside(asRead(rest, sep, fieldAsRead_), s, sep, lexer_);
   if (!valuesBesideSeparator(beside)) {
     refusedAroundSeparator(rest, s, mark);
     return Failure::NotANumber;

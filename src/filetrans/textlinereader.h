@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filetrans/lexer.h"
 #include "filetrans/linereaderbase.h"
 #include "filetrans/valuewindow.h"
 #include "helpers/fieldseparator.h"
@@ -74,6 +75,8 @@ class TextLineSeparatorReader : public LineReaderBase {
 
   bool notation_;
   ValueWindow window_;
+  // The words beside a line's first separator: one lexer, reset line after line.
+  TextLexer lexer_;
   // Plain lines are read by readPlainLine where the options let every value come from the fields
   // alone: no text pieces, no read position, a separator of one byte that no number holds.
   bool plainLines_ = false;
