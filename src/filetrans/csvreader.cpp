@@ -36,13 +36,24 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
   return f;
 }
 
-// True when the word is infinity or not-a-number as a number may be written: `inf`, `infinity` or
-// `nan` in either case, a sign in front allowed.
-bool writtenInfinityOrNan(std::string_view word) {
+// True when the field is infinity or not-a-number as a number may be written: `inf`, `infinity` or
+// `nan` in either case, a sign in front and blanks around allowed.
+bool writtenInfinityOrNan(std::string_view field) {
+  // Nearly every field with a letter is a notation, whose first character is none of these.
+  std::size_t at = 0;
+  while (at < field.size() && (isBlankByte(field[at]) || field[at] == '+' || field[at] == '-')) ++at;
+  if (at == field.size() || ((field[at] | 0x20) != 'i' && (field[at] | 0x20) != 'n')) return false;
+  std::string_view word = blankTrimmed(field);
   if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
-  std::string lower(word);
-  for (char& c : lower) c = static_cast<char>(c | 0x20);
-  return lower == "inf" || lower == "infinity" || lower == "nan";
+  // An ASCII letter and its capital differ in the bit 0x20 alone.
+  const auto is = [&](std::string_view lower) {
+    if (word.size() != lower.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      if (static_cast<char>(word[k] | 0x20) != lower[k]) return false;
+    }
+    return true;
+  };
+  return is("inf") || is("infinity") || is("nan");
 }
 
 // True when a notation's field holds a number (`123`, `1e2`, blanks around it): a number is never
@@ -55,14 +66,13 @@ bool writtenInfinityOrNan(std::string_view word) {
     const auto lower = static_cast<unsigned char>(c | 0x20);
     return static_cast<unsigned char>(c) >= 0x80 || (lower >= 'a' && lower <= 'z' && lower != 'e');
   };
-  const std::size_t from = pastBlanks(field, 0), to = beforeBlanks(field, field.size());
-  const std::string_view word = field.substr(from, std::max(from, to) - from);
   // Looked for from both ends at once: a notation's letters stand near its start (`32UMV…`) or its
-  // end (`1010 NW1`).
+  // end (`1010 NW1`). Infinity and not-a-number are written with letters alone, and are numbers all
+  // the same: a field of at most 11 bytes may be one, blanks and a sign around it.
   for (std::size_t k = 0, b = field.size(); k < b; ++k) {
-    // Infinity and not-a-number are written with letters alone, and are numbers all the same.
-    if (lettered(field[k]) || lettered(field[--b])) return word.size() <= 9 && writtenInfinityOrNan(word);
+    if (lettered(field[k]) || lettered(field[--b])) return field.size() <= 11 && writtenInfinityOrNan(field);
   }
+  const std::string_view word = blankTrimmed(field);
   return !word.empty() && wordKind(word, {mark, true}) == WordKind::Number;
 }
 

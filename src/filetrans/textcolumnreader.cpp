@@ -170,7 +170,8 @@ TextLineColumnReader::TextLineColumnReader(LargeFile& file, const FileOptions& o
     : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
       notation_(notation),
       window_(options),
-      lexer_({}, LexRules{{}, {options.decimalCommaSource ? ',' : '.', false}, false}) {}
+      // A semicolon ends a notation's word, as it ends a height's.
+      lexer_({}, LexRules{notation ? ";" : "", {options.decimalCommaSource ? ',' : '.', notation}, false}) {}
 
 int TextLineColumnReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
@@ -298,7 +299,8 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   // that the grammar sees what stands in front of its number ("- 5" is no -5).
   bool cut = cutToField(columns, record_.before, true);
   std::size_t inFront = textInFront() ? columns.work.size() - columns.rest.size() : 0;
-  const Digits digits = cut ? namesDigits(columns) : Digits::Value;
+  // Only a field with text in front of it may follow a name's digits.
+  const Digits digits = cut && columns.rest.size() < columns.work.size() ? namesDigits(columns) : Digits::Value;
   if (digits == Digits::Either) {
     refused(FieldRefusal::Ambiguous);
     cut = false;
@@ -358,10 +360,21 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   if (const int code = frame(pieces, errorLine, counter); code >= 0) return code;
 
   std::string_view rest = fromReadPosition(pieces);
+  // The notation begins the word that holds the line's first digit (behind a quote that opens it):
+  // a notation is cut out of no word. Nearly every line begins with it: a digit at its start is
+  // the first digit, in the line's first word.
   std::size_t start = 0;
-  while (start < rest.size() && !isDigitChar(rest[start])) ++start;
-  if (start == rest.size()) return notAPoint(errorLine, counter);
-  while (start > 0 && isLetterChar(rest[start - 1])) --start;
+  if (rest.empty() || !isDigitChar(rest[0])) {
+    lexer_.reset(rest);
+    Token t = lexer_.next();
+    for (; t.type != TokenType::End; t = lexer_.next()) {
+      if (t.type != TokenType::Word) continue;
+      const std::string_view word = lexer_.text(t);
+      if (std::any_of(word.begin(), word.end(), isDigitChar)) break;
+    }
+    if (t.type == TokenType::End) return notAPoint(errorLine, counter);
+    start = static_cast<std::size_t>(t.from) + (rest[static_cast<std::size_t>(t.from)] == '"' ? 1 : 0);
+  }
   // The text in front of the notation, kept apart until the point is read: a refused line copies
   // the line as it stands.
   const std::string_view inFront = rest.substr(0, start);

@@ -390,6 +390,10 @@ TEST_F(ColumnReaderTest, NotationsAndTheirHeights) {
       {"cut by the width", "ABC1234567 rest", notation(6), kPointRead, 0, 0, 0, "ABC123",
        around("", "", "", "4567 rest")},
       {"text in front", "Pt 32UMV1234567", notation(0), kPointRead, 0, 0, 0, "32UMV1234567", around("Pt ", "", "", "")},
+      {"quoted, behind a semicolon", "Pt;\"32UMV1234567\"", notation(0), kPointRead, 0, 0, 0, "32UMV1234567",
+       around("Pt;\"", "", "", "\"")},
+      // A notation is cut out of no word.
+      {"text glued in front", "Pt-32UMV1234567", notation(0), kErrorCopied},
       {"one character behind is carried", "ABC123 x", notation(0), kPointRead, 0, 0, 0, "ABC123",
        around("", "", "", " x")},
       {"two characters", "12", notation(0), kErrorCopied},
