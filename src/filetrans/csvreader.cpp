@@ -36,6 +36,26 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
   return f;
 }
 
+// True when the field is infinity or not-a-number as a number may be written: `inf`, `infinity` or
+// `nan` in either case, a sign in front and blanks around allowed.
+bool writtenInfinityOrNan(std::string_view field) {
+  // Nearly every field with a letter is a notation, whose first character is none of these.
+  std::size_t at = 0;
+  while (at < field.size() && (isBlankByte(field[at]) || field[at] == '+' || field[at] == '-')) ++at;
+  if (at == field.size() || ((field[at] | 0x20) != 'i' && (field[at] | 0x20) != 'n')) return false;
+  std::string_view word = blankTrimmed(field);
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+  // An ASCII letter and its capital differ in the bit 0x20 alone.
+  const auto is = [&](std::string_view lower) {
+    if (word.size() != lower.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      if (static_cast<char>(word[k] | 0x20) != lower[k]) return false;
+    }
+    return true;
+  };
+  return is("inf") || is("infinity") || is("nan");
+}
+
 // True when a notation's field holds a number (`123`, `1e2`, blanks around it): a number is never
 // a notation, and written as one it would be passed on as a notation the transformation reads
 // some other way. A field with a letter besides an exponent's is none; only another one is asked
@@ -47,12 +67,13 @@ FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t
     return static_cast<unsigned char>(c) >= 0x80 || (lower >= 'a' && lower <= 'z' && lower != 'e');
   };
   // Looked for from both ends at once: a notation's letters stand near its start (`32UMV…`) or its
-  // end (`1010 NW1`).
+  // end (`1010 NW1`). Infinity and not-a-number are written with letters alone, and are numbers all
+  // the same: a field of at most 11 bytes may be one, blanks and a sign around it.
   for (std::size_t k = 0, b = field.size(); k < b; ++k) {
-    if (lettered(field[k]) || lettered(field[--b])) return false;
+    if (lettered(field[k]) || lettered(field[--b])) return field.size() <= 11 && writtenInfinityOrNan(field);
   }
-  const std::size_t from = pastBlanks(field, 0), to = beforeBlanks(field, field.size());
-  return from < to && wordKind(field.substr(from, to - from), {mark, true}) == WordKind::Number;
+  const std::string_view word = blankTrimmed(field);
+  return !word.empty() && wordKind(word, {mark, true}) == WordKind::Number;
 }
 
 // A notation field outside quotes with each tab around it a space: a tab there is a blank, and a
@@ -239,8 +260,11 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     // The fields read, where they stand in the line as written.
     LineSpan spans[3];
     for (std::size_t i = 0; i < count; ++i) {
+      // The field's bytes as they stand, its quotes with them, without the blanks around it.
       const FieldSpan f = fieldSpan(blanked_, separator_, first + i);
-      spans[i] = {writtenAt(f.start), writtenAt(std::min(f.start + f.length, blanked_.size()))};
+      const std::size_t end = f.end > 0 ? f.end - 1 : blanked_.size();
+      const std::size_t from = std::min(pastBlanks(blanked_, f.start), end);
+      spans[i] = {writtenAt(from), writtenAt(std::max(from, beforeBlanks(blanked_, end)))};
     }
     notePointLine({spans[0], spans[1], spans[2]});
   }

@@ -167,7 +167,11 @@ bool mayGlueToNotation(char c) {
 
 TextLineColumnReader::TextLineColumnReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
                                            RecordTexts& record, ErrorSink& errors, bool notation, LineFilter filter)
-    : LineReaderBase(file, options, texts, record, errors, std::move(filter)), notation_(notation), window_(options) {}
+    : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
+      notation_(notation),
+      window_(options),
+      // A semicolon ends a notation's word, as it ends a height's.
+      lexer_({}, LexRules{notation ? ";" : "", {options.decimalCommaSource ? ',' : '.', notation}, false}) {}
 
 int TextLineColumnReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
@@ -228,6 +232,46 @@ bool TextLineColumnReader::readValue(Columns& columns, std::size_t inFront, int 
   return value.has_value();
 }
 
+TextLineColumnReader::Digits TextLineColumnReader::namesDigits(const Columns& columns) {
+  const std::string_view rest = columns.rest;
+  const std::size_t from = pastBlanks(rest, 0);
+  const std::size_t at = columns.work.size() - rest.size() + from;  // in `work`
+  // Nearly every value's field is no run of digits behind a blank: the line's words are asked for
+  // only where it is.
+  std::size_t end = from;
+  while (end < rest.size() && isDigitChar(rest[end])) ++end;
+  if (at == 0 || end == from || blankLengthBefore(columns.work, at) == 0 ||
+      (end < rest.size() && blankLength(rest, end) == 0)) {
+    return Digits::Value;
+  }
+  lexer_.reset(columns.work);
+  Token inFront, digits;
+  Token t = lexer_.next();
+  for (; t.type != TokenType::End && t.from < static_cast<std::int64_t>(at); t = lexer_.next()) {
+    if (t.type == TokenType::Word) inFront = t;
+  }
+  if (t.type != TokenType::Word || t.from != static_cast<std::int64_t>(at) || inFront.type != TokenType::Word ||
+      inFront.kind != WordKind::Name) {
+    return Digits::Value;
+  }
+  digits = t;
+  const int count = options_.threeD ? 3 : 2;
+  bool groups = false;
+  for (int k = 0; k < count; ++k) {
+    t = lexer_.next();
+    if (t.type != TokenType::Word || t.kind != WordKind::Number) return Digits::Value;
+    // Digits that a no-break or thin space groups with the number behind them may be its own
+    // ("Pkt 12<U+00A0>345.678"); a space or a tab parts values and groups none.
+    if (k == 0 && !t.tabInFront &&
+        columns.work.substr(static_cast<std::size_t>(digits.to), static_cast<std::size_t>(t.from - digits.to))
+                .find(' ') == std::string_view::npos) {
+      const std::string_view joined = columns.work.substr(at, static_cast<std::size_t>(t.to - digits.from));
+      groups = wordKind(joined, {options_.decimalCommaSource ? ',' : '.', false}) == WordKind::Number;
+    }
+  }
+  return groups ? Digits::Either : Digits::Name;
+}
+
 void TextLineColumnReader::takePointTexts() {
   if (options_.pointNamePosition > 0) record_.pointName.assign(wordAtCharacter(line_, options_.pointNamePosition));
   if (options_.pointDescriptionPosition > 0) {
@@ -253,9 +297,24 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   std::optional<double> first, second, height;
   // The text in front of the first value goes with its field when the values start the line, so
   // that the grammar sees what stands in front of its number ("- 5" is no -5).
-  if (!cutToField(columns, record_.before, true) ||
-      !readValue(columns, textInFront() ? columns.work.size() - columns.rest.size() : 0, options_.widthX, first,
-                 columns.spans[0])) {
+  bool cut = cutToField(columns, record_.before, true);
+  std::size_t inFront = textInFront() ? columns.work.size() - columns.rest.size() : 0;
+  // Only a field with text in front of it may follow a name's digits.
+  const Digits digits = cut && columns.rest.size() < columns.work.size() ? namesDigits(columns) : Digits::Value;
+  if (digits == Digits::Either) {
+    refused(FieldRefusal::Ambiguous);
+    cut = false;
+  } else if (digits == Digits::Name) {
+    // A name's digits in front of a whole point ("Pkt 1 612345.678 5712345.25") are the name's:
+    // read as x, they would move every value one column on.
+    std::size_t end = pastBlanks(columns.rest, 0);
+    while (end < columns.rest.size() && isDigitChar(columns.rest[end])) ++end;
+    if (pieces) record_.before.append(columns.rest.substr(0, end));
+    columns.rest.remove_prefix(end);
+    cut = cutToField(columns, record_.before, true);
+    inFront = 0;
+  }
+  if (!cut || !readValue(columns, inFront, options_.widthX, first, columns.spans[0])) {
     failure = Failure::NotANumber;
   } else if (window_.outside(*first, !options_.swappedSource)) {
     failure = Failure::Outside;
@@ -301,10 +360,21 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   if (const int code = frame(pieces, errorLine, counter); code >= 0) return code;
 
   std::string_view rest = fromReadPosition(pieces);
+  // The notation begins the word that holds the line's first digit (behind a quote that opens it):
+  // a notation is cut out of no word. Nearly every line begins with it: a digit at its start is
+  // the first digit, in the line's first word.
   std::size_t start = 0;
-  while (start < rest.size() && !isDigitChar(rest[start])) ++start;
-  if (start == rest.size()) return notAPoint(errorLine, counter);
-  while (start > 0 && isLetterChar(rest[start - 1])) --start;
+  if (rest.empty() || !isDigitChar(rest[0])) {
+    lexer_.reset(rest);
+    Token t = lexer_.next();
+    for (; t.type != TokenType::End; t = lexer_.next()) {
+      if (t.type != TokenType::Word) continue;
+      const std::string_view word = lexer_.text(t);
+      if (std::any_of(word.begin(), word.end(), isDigitChar)) break;
+    }
+    if (t.type == TokenType::End) return notAPoint(errorLine, counter);
+    start = static_cast<std::size_t>(t.from) + (rest[static_cast<std::size_t>(t.from)] == '"' ? 1 : 0);
+  }
   // The text in front of the notation, kept apart until the point is read: a refused line copies
   // the line as it stands.
   const std::string_view inFront = rest.substr(0, start);

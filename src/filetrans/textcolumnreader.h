@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "filetrans/lexer.h"
 #include "filetrans/linereaderbase.h"
 #include "filetrans/valuewindow.h"
 
@@ -45,9 +46,16 @@ class TextLineColumnReader : public LineReaderBase {
   bool readValue(Columns& columns, std::size_t inFront, int width, std::optional<double>& value, LineSpan& span);
   // The point's name and description from their words.
   void takePointTexts();
+  // What digits alone behind a name's word and a blank, the value's field that starts `rest`, are:
+  // the value (no such digits, or no whole point behind them), the name's (the words behind them
+  // are a whole point's numbers), or either (they group with the number behind: two readings).
+  enum class Digits { Value, Name, Either };
+  Digits namesDigits(const Columns& columns);
 
   bool notation_;
   ValueWindow window_;
+  // The words of a line, where a line's words are asked for (one lexer, line after line).
+  TextLexer lexer_;
 };
 
 }  // namespace vdm::filetrans

@@ -165,20 +165,20 @@ struct WordsBeside {
 // position, and behind it up to the next separator; at the blank or the tab a sign alone behind it
 // and its digits are parted by blanks, so the word behind the sign is taken across them. Their
 // places count from the start of `rest`.
-WordsBeside wordsBeside(std::string_view rest, std::size_t s, std::string_view sep, const LexRules& rules) {
+WordsBeside wordsBeside(std::string_view rest, std::size_t s, std::string_view sep, TextLexer& lexer) {
   WordsBeside out;
-  TextLexer front(rest.substr(0, s), rules);
-  for (Token t = front.next(); t.type != TokenType::End; t = front.next()) {
+  lexer.reset(rest.substr(0, s));
+  for (Token t = lexer.next(); t.type != TokenType::End; t = lexer.next()) {
     if (t.type != TokenType::Word) continue;
     out.inFront[1] = out.inFront[0];
     out.inFront[0] = t;
     out.inFrontCount = std::min(out.inFrontCount + 1, 2);
   }
   const std::size_t behindAt = std::min(rest.size(), s + sep.size());
-  TextLexer back(rest.substr(behindAt), rules);
+  lexer.reset(rest.substr(behindAt));
   const bool blankSeparator = sep == " " || sep == "\t";
   while (out.behindCount < 2) {
-    Token t = back.next();
+    Token t = lexer.next();
     if (t.type == TokenType::Separator && out.behindCount == 1 && blankSeparator) continue;
     if (t.type != TokenType::Word) break;
     t.from += static_cast<std::int64_t>(behindAt);
@@ -253,10 +253,30 @@ bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* o
   return p == end;
 }
 
+bool readPlainNotation(std::string_view work, std::string_view sep, PlainNotation& out) {
+  std::size_t& start = out.start;
+  std::size_t& end = out.end;
+  std::size_t& s = out.separator;
+  if (sep.size() != 1 || isBlankByte(sep[0])) return false;
+  s = std::min(work.find(sep[0]), work.size());
+  end = s;
+  start = end;
+  unsigned holds = 0;
+  for (unsigned mark = 0; start > 0 && (mark = notationRunMark(work[start - 1])) != 0; --start) holds |= mark;
+  if (start == end || (start > 0 && !isBlankByte(work[start - 1]))) return false;
+  for (std::size_t k = 0; k < start; ++k) {
+    if (work[k] == '"' || static_cast<unsigned char>(work[k]) >= 0x80) return false;
+  }
+  return notationShape(work.substr(start, end - start), holds);
+}
+
 TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
                                                  RecordTexts& record, ErrorSink& errors, bool notation,
                                                  LineFilter filter)
-    : LineReaderBase(file, options, texts, record, errors, std::move(filter)), notation_(notation), window_(options) {
+    : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
+      notation_(notation),
+      window_(options),
+      lexer_({}, LexRules{options.sourceSeparator, {options.decimalCommaSource ? ',' : '.', notation}, false}) {
   const char mark = options.decimalCommaSource ? ',' : '.';
   plainLines_ =
       !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);
@@ -459,7 +479,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
     return Failure::NotANumber;
   }
   // The words as their numbers are read: a wide blank kept inside a field's quotes is a blank there.
-  const WordsBeside beside = wordsBeside(asRead(rest, sep, fieldAsRead_), s, sep, {sep, {mark, false}});
+  const WordsBeside beside = wordsBeside(asRead(rest, sep, fieldAsRead_), s, sep, lexer_);
   if (!valuesBesideSeparator(beside)) {
     refusedAroundSeparator(rest, s, mark);
     return Failure::NotANumber;
@@ -520,13 +540,23 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   const std::size_t workAt = fieldsFromReadPosition(line);
   const std::string_view work = line.substr(workAt);
   const std::string_view written = std::string_view(line_).substr(workAt);
-  // The notation ends at the separator, or at the line's end: letters and digits, at least one
-  // of each and three in all, with blanks and a quote between it and its separator.
-  const std::size_t found = findSeparator(work, sep, firstFieldAt(work, sep));
-  const std::size_t s = found == std::string_view::npos ? work.size() : found;
-  const NotationSpan span = compactNotationLeftOf(work, s);
-  if (!span.found) return notAPoint(errorLine, counter);
-  const std::size_t notationStart = span.start, notationEnd = span.end;
+  // The notation is the last word in front of the first separator, or of the line: letters and
+  // digits, at least one of each and three in all, quotes around them allowed. A notation is cut
+  // out of no word: one with other text glued to it is none.
+  PlainNotation plain;
+  std::size_t& notationStart = plain.start;
+  std::size_t& notationEnd = plain.end;
+  std::size_t& s = plain.separator;
+  if (!plainNotations_ || !readPlainNotation(work, sep, plain)) {
+    Token last, t;
+    lexer_.reset(work);
+    for (t = lexer_.next(); t.type == TokenType::Word; t = lexer_.next()) last = t;
+    if (last.type != TokenType::Word || last.kind != WordKind::Notation) return notAPoint(errorLine, counter);
+    s = t.type == TokenType::Separator ? static_cast<std::size_t>(t.from) : work.size();
+    const std::size_t quote = work[static_cast<std::size_t>(last.from)] == '"' ? 1 : 0;
+    notationStart = static_cast<std::size_t>(last.from) + quote;
+    notationEnd = static_cast<std::size_t>(last.to) - quote;
+  }
   std::size_t end = std::min(work.size(), s + sep.size());
   double height = 0.0;
   std::size_t heightAt = 0;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "filetrans/lexer.h"
 #include "filetrans/linereaderbase.h"
 #include "filetrans/valuewindow.h"
 #include "helpers/fieldseparator.h"
@@ -28,6 +29,20 @@ struct PlainLineRules {
 // takes a line whose reading by the full rules it knows, and decides no refusal.
 bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* out);
 
+// Where the notation of a line of notations stands, as nearly every line of a big file holds it:
+// ASCII letters and digits of a notation's shape right in front of the separator (one byte, no
+// blank) or of the line's end, a space, a tab or the line's start in front of them, and no quote
+// and no byte beyond ASCII in front of the separator. True with the notation's bytes [start, end)
+// and the separator's place (the line's end where none stands); false for every other line, whose
+// words the lexer cuts: this path only ever takes a line whose last word in front of its first
+// separator the lexer makes that notation.
+struct PlainNotation {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  std::size_t separator = 0;
+};
+bool readPlainNotation(std::string_view line, std::string_view separator, PlainNotation& out);
+
 class TextLineSeparatorReader : public LineReaderBase {
  public:
   // `notation` reads one notation text per line instead of two numbers.
@@ -37,7 +52,7 @@ class TextLineSeparatorReader : public LineReaderBase {
   bool keepLedger(WordLedger* ledger) override { return keepLineLedger(ledger); }
   // Every line read by the full rules, plain ones too: for the tests that hold both paths to one
   // reading.
-  void readEveryLineInFull() { plainLines_ = false; }
+  void readEveryLineInFull() { plainLines_ = plainNotations_ = false; }
 
  private:
   int readNumbers(PointValues& point, std::string& errorLine, long counter);
@@ -74,9 +89,13 @@ class TextLineSeparatorReader : public LineReaderBase {
 
   bool notation_;
   ValueWindow window_;
+  // The words beside a line's first separator: one lexer, reset line after line.
+  TextLexer lexer_;
   // Plain lines are read by readPlainLine where the options let every value come from the fields
   // alone: no text pieces, no read position, a separator of one byte that no number holds.
   bool plainLines_ = false;
+  // Notations are found by readPlainNotation where it takes the line, else by the lexer's words.
+  bool plainNotations_ = true;
   PlainLineRules plainRules_;
   std::string work_;         // the working text
   std::string writtenWork_;  // the working text as written, for the text pieces

@@ -198,6 +198,11 @@ TEST_F(CsvReaderTest, NotationTextsAndPointNames) {
             {"any three characters", "a b;12.5;  Pt 7 ", kPointRead, 0, 0, 12.5, "", "", 0, "a b", "Pt 7"},
             {"blanks kept, quotes removed", "\" 32U;x\";1", kPointRead, 0, 0, 1, "", "", 0, " 32U;x"},
             {"two characters", "ab;1", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            // Infinity and not-a-number are numbers written in letters: no notation.
+            {"infinity", "inf;1", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            {"infinity in capitals, signed", " -Infinity ;1", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            {"not a number, quoted", "\"NaN\";1", kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            {"a word that only begins so", "info;1", kPointRead, 0, 0, 1, "", "", 0, "info"},
             {"height is no number", "abc;x", kReadError, 0, 0, 0, "", "", kTextHeightNotANumber},
         });
   // The height by the one rule of every notation reader, with the run's decimal mark.

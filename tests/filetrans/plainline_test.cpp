@@ -20,6 +20,7 @@ struct PlainLineSetting {
   const char* what;
   FileOptions options;
   std::vector<PlainLineRow> rows;
+  bool notation = false;  // plain: readPlainNotation takes the line
 };
 
 // The same double, bit for bit.
@@ -37,8 +38,8 @@ class PlainLineTest : public ReaderTest {
     ASSERT_NO_FATAL_FAILURE(openSource(fullSource, "full.txt", text));
     RecordTexts leanRecord, fullRecord;
     ErrorLines leanSink, fullSink;
-    TextLineSeparatorReader lean(leanSource.file(), o, texts_, leanRecord, leanSink, false);
-    TextLineSeparatorReader full(fullSource.file(), o, texts_, fullRecord, fullSink, false);
+    TextLineSeparatorReader lean(leanSource.file(), o, texts_, leanRecord, leanSink, setting.notation);
+    TextLineSeparatorReader full(fullSource.file(), o, texts_, fullRecord, fullSink, setting.notation);
     full.readEveryLineInFull();
     const char mark = o.decimalCommaSource ? ',' : '.';
     const PlainLineRules rules{o.sourceSeparator[0], mark, o.threeD ? 3 : 2};
@@ -46,7 +47,10 @@ class PlainLineTest : public ReaderTest {
     for (const PlainLineRow& row : setting.rows) {
       SCOPED_TRACE(row.line);
       double values[3];
-      EXPECT_EQ(readPlainLine(row.line, rules, values), row.plain);
+      PlainNotation notation;
+      EXPECT_EQ(setting.notation ? readPlainNotation(row.line, o.sourceSeparator, notation)
+                                 : readPlainLine(row.line, rules, values),
+                row.plain);
       PointValues a, b;
       std::string leanError, fullError;
       ++counter;
@@ -54,6 +58,7 @@ class PlainLineTest : public ReaderTest {
       EXPECT_EQ(code, full.read(b, fullError, counter));
       EXPECT_EQ(leanError, fullError);
       EXPECT_EQ(leanSink.lines, fullSink.lines);
+      EXPECT_EQ(a.notation, b.notation);
       EXPECT_TRUE(sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.h, b.h))
           << a.x << " " << a.y << " " << a.h << " / " << b.x << " " << b.y << " " << b.h;
       EXPECT_EQ(leanRecord.before, fullRecord.before);
@@ -182,6 +187,40 @@ TEST_F(PlainLineTest, PlainLinesReadAsTheFullRulesReadThem) {
            {"12.5;7", true},
            {"P1;12.5;7", false},
        }},
+      {"notations at the semicolon",
+       with([](FileOptions& o) {
+         o.sourceSeparator = ";";
+         o.textTakeOver = true;
+       }),
+       {
+           {"32UMV1234567;rest", true},
+           {"32UMV1234567", true},
+           {"Pt 32UMV1234567;", true},
+           {"Pt\t32UMV1234567;rest", true},
+           {"x-32UMV1234567;", false},
+           {"\"32UMV1234567\";", false},
+           {"Pt \"32UMV1234567\";", false},
+           {"\"Pt;32UMV1234567\"", false},
+           {"32UMV1234567 ;", false},
+           {"S\xC3\xBC"
+            "d 32UMV1234567;",
+            false},
+           {"1e2;", false},
+           {"123;", false},
+           {";32UMV1234567", false},
+       },
+       true},
+      {"notations and their heights",
+       with([](FileOptions& o) {
+         o.sourceSeparator = ";";
+         o.threeD = true;
+       }),
+       {
+           {"32UMV1234567;12.5", true},
+           {"Pt 32UMV1234567;-7.5;x", true},
+           {"32UMV1234567\xC2\xA0;12.5", false},
+       },
+       true},
   };
   for (const PlainLineSetting& s : settings) agree(s);
 }

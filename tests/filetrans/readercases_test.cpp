@@ -597,15 +597,13 @@ std::vector<Row> rows() {
   // A name whose letters are beyond ASCII takes its digits as an ASCII name does ("Pkt 2"), the same
   // line read alike by every reader of values: in x's field at another separator than the blank the
   // digits are the name's, as across lines at every separator and by width; at the blank in lines,
-  // and in CSV, the name is a field of its own and no number; in columns the first value is found
-  // by its digits, the name's.
+  // and in CSV, the name is a field of its own and no number; in columns the digits are the name's
+  // where a whole point stands behind them.
   const std::vector<std::string> kSemicolonComma = {";", ","}, kLineSeparators = {";", ",", " "};
-  for (const auto& [name, digit] : {std::pair<std::string, double>{"Pkt 2", 2},
-                                    {"\xC3\xA9\xC3\xA9 2", 2},
-                                    {"S\xC3\xBC"
-                                     "d 2",
-                                     2},
-                                    {"\xCE\xA9x 7", 7}}) {
+  for (const std::string name : {"Pkt 2", "\xC3\xA9\xC3\xA9 2",
+                                 "S\xC3\xBC"
+                                 "d 2",
+                                 "\xCE\xA9x 7"}) {
     const std::string line = name + " 45.678{s}5712345.25\n";
     const Expected read = point(45.678, 5712345.25), none = refused(1, {kTextNotANumber});
     const char* what = "a name, its letters beyond ASCII too, with digits in front of the values";
@@ -613,7 +611,7 @@ std::vector<Row> rows() {
     out.push_back({what, ReaderKind::ValuesLineSeparator, " ", false, line, {none}});
     out.push_back({what, ReaderKind::ValuesCsv, kLineSeparators, false, line, {none}});
     out.push_back({what, ReaderKind::ValuesAcrossSeparator, kLineSeparators, false, line, {read}});
-    out.push_back({what, ReaderKind::ValuesLineColumn, " ", false, line, {point(digit, 45.678)}});
+    out.push_back({what, ReaderKind::ValuesLineColumn, " ", false, line, {read}});
     out.push_back({what, ReaderKind::ValuesAcrossWidth, " ", false, line, {read}});
   }
 

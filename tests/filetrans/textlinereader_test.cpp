@@ -296,13 +296,18 @@ TEST_F(LineReaderTest, NotationTexts) {
   SeparatedOptions o;
   o.takeOver = true;
   o.notation = true;
-  check(o, {
-               {"text and rest", "32UMV1234567;rest", kPointRead, 0, 0, 0, {}, "rest"},
-               {"blank and tab in front of the separator", "32UMV1234567 \t;rest", kPointRead, 0, 0, 0, {}, "rest"},
-               {"too short", "U3;", kErrorCopied, 0, 0, 0, "U3;", {}, kTextNotANumber},
-               {"letters only", "ABCD;", kErrorCopied, 0, 0, 0, "ABCD;", {}, kTextNotANumber},
-               {"alone on its line", "32UMV1234567", kPointRead},
-           });
+  check(o,
+        {
+            {"text and rest", "32UMV1234567;rest", kPointRead, 0, 0, 0, {}, "rest"},
+            {"blank and tab in front of the separator", "32UMV1234567 \t;rest", kPointRead, 0, 0, 0, {}, "rest"},
+            {"too short", "U3;", kErrorCopied, 0, 0, 0, "U3;", {}, kTextNotANumber},
+            {"letters only", "ABCD;", kErrorCopied, 0, 0, 0, "ABCD;", {}, kTextNotANumber},
+            {"alone on its line", "32UMV1234567", kPointRead},
+            {"quoted, a name in front", "Pkt \"32UMV1234567\";rest", kPointRead, 0, 0, 0, "Pkt ", "rest"},
+            // A notation is cut out of no word.
+            {"text glued in front", "x-32UMV1234567;", kErrorCopied, 0, 0, 0, "x-32UMV1234567;", {}, kTextNotANumber},
+            {"a quote glued behind", "32UMV1234567\";", kErrorCopied, 0, 0, 0, "32UMV1234567\";", {}, kTextNotANumber},
+        });
   // With the blank as separator the tabs in front of the first field part no field.
   SeparatedOptions blank = o;
   blank.separator = " ";

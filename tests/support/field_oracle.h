@@ -653,6 +653,39 @@ inline Point columnLine(std::string_view line, const Settings& s) {
   std::size_t from = 0;
   double values[3] = {0.0, 0.0, 0.0};
   const int count = s.threeD ? 3 : 2;
+  // Digits alone behind a name's word and a blank, a whole point's numbers the words behind them,
+  // are the name's ("Pkt 1 612345.678 5712345.25"); where they group with the number behind them
+  // ("Pkt 12 345.678 5712345.25") the line has two readings.
+  bool nameDigits = false;
+  if (s.readPosition <= 1) {
+    std::vector<std::pair<std::size_t, std::size_t>> words;  // parted by blanks of every width
+    for (std::size_t k = 0; k < work.size();) {
+      if (const std::size_t w = blank(work[k]) ? 1 : wide(k)) {
+        k += w;
+        continue;
+      }
+      std::size_t e = k;
+      while (e < work.size() && !blank(work[e]) && wide(e) == 0) e += charLength(work, e);
+      words.push_back({k, e});
+      k = e;
+    }
+    const auto text = [&](std::size_t i) { return work.substr(words[i].first, words[i].second - words[i].first); };
+    std::size_t i = 0;
+    while (i < words.size() && std::none_of(text(i).begin(), text(i).end(), digit)) ++i;
+    if (i > 0 && i + count < words.size() + 1 && std::all_of(text(i).begin(), text(i).end(), digit) &&
+        letterBytes(work, words[i - 1].first) > 0) {
+      bool point = true;
+      for (std::size_t k = i + 1; k <= i + static_cast<std::size_t>(count) && k < words.size(); ++k) {
+        point = point && number(text(k), s, marks, false, false).has_value();
+      }
+      if (point && i + static_cast<std::size_t>(count) < words.size()) {
+        const std::string_view joined = work.substr(words[i].first, words[i + 1].second - words[i].first);
+        if (number(joined, s, marks, false, false)) return {};
+        nameDigits = true;
+        from = words[i].second;
+      }
+    }
+  }
   for (int v = 0; v < count; ++v) {
     std::size_t d = from;
     while (d < work.size() && !digit(work[d])) ++d;
@@ -673,7 +706,7 @@ inline Point columnLine(std::string_view line, const Settings& s) {
     }
     end = std::min(end, work.size());
     const std::string_view inFront = work.substr(from, start - from);
-    const bool named = v == 0 && s.readPosition <= 1;
+    const bool named = v == 0 && s.readPosition <= 1 && !nameDigits;
     for (std::size_t k = 0; !named && k<inFront.size(); k += wide(from + k)> 0 ? wide(from + k) : 1) {
       if (wide(from + k) == 0 && between.find(inFront[k]) == std::string_view::npos) return {};
     }
