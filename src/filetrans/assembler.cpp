@@ -48,24 +48,31 @@ AssemblyItem assemblyItem(const Token& t, std::string_view text, char decimalMar
     item.value = n.value;
     item.refusal = n ? FieldRefusal::None : n.refusal;
   }
-  std::size_t digits = 0;
-  while (digits < text.size() && isDigitChar(text[digits])) ++digits;
-  item.digitsOnly = digits > 0 && digits == text.size();
+  // The digits behind a sign or none, in one look.
+  const std::size_t size = text.size();
+  const std::size_t sign = size > 0 && isSign(text[0]) ? 1 : 0;
+  std::size_t k = sign;
+  while (k < size && isDigitChar(text[k])) ++k;
+  const std::size_t digits = k - sign;
+  item.digitsOnly = sign == 0 && digits > 0 && k == size;
   // With the decimal comma a point groups digits as well ("000.000").
-  item.group = digits == 3 &&
-               (digits == text.size() || text[digits] == decimalMark || (decimalMark == ',' && text[digits] == '.'));
-  const std::size_t sign = !text.empty() && isSign(text[0]) ? 1 : 0;
-  std::size_t lead = sign;
-  while (lead < text.size() && isDigitChar(text[lead])) ++lead;
-  item.groupLead = lead == text.size() && lead - sign >= 1 && lead - sign <= 3;
+  item.group =
+      sign == 0 && digits == 3 && (k == size || text[k] == decimalMark || (decimalMark == ',' && text[k] == '.'));
+  item.groupLead = k == size && digits >= 1 && digits <= 3;
   item.groupingBlank = t.blanks == 1 && !t.tabInFront;
   return item;
 }
 
-Assembler::Assembler(int values, bool lineEndParts, std::int64_t reach)
-    : n_(values), lineEndParts_(lineEndParts), reach_(reach) {}
+Assembler::Assembler(int values, bool lineEndParts, std::int64_t reach, std::int64_t valuesWithin)
+    : n_(values), lineEndParts_(lineEndParts), reach_(reach), valuesWithin_(valuesWithin) {}
 
 void Assembler::add(const AssemblyItem& item) {
+  // Whether the line holds numbers alone, no digit groups among them that may go on with the one
+  // in front (groupPlainLine()).
+  if (line_.empty()) plainLine_ = true;
+  if (item.is == AssemblyItem::Is::Word &&
+      (item.kind != WordKind::Number || (!lineEndParts_ && item.group && item.groupingBlank)))
+    plainLine_ = false;
   line_.push_back(item);
   if (item.is == AssemblyItem::Is::LineEnd || line_.size() >= kLineItems) groupLine();
 }
@@ -238,11 +245,7 @@ void Assembler::joinLikeWords() {
 // A line of numbers alone, no digit groups among them that may go on with the one in front: each
 // word is a value, and the table need not be asked of each. True where the line was such.
 bool Assembler::groupPlainLine() {
-  for (const AssemblyItem& w : line_) {
-    if (w.is == AssemblyItem::Is::Word &&
-        (w.kind != WordKind::Number || (!lineEndParts_ && w.group && w.groupingBlank)))
-      return false;
-  }
+  if (!plainLine_) return false;
   const std::size_t size = line_.size();
   for (std::size_t i = 0; i < size; ++i) {
     const AssemblyItem& w = line_[i];
@@ -388,6 +391,13 @@ void Assembler::onValue(Slot v) {
     finish(doneP_);
     done_ = false;
   }
+  if (valuesWithin_ > 0 && !open_.values.empty() && v.from - open_.values.front().from >= valuesWithin_) {
+    // Too far behind the point's first value to be one of its values: the next point's, or this
+    // one's parted from it by a long gap; it is read as the next point's, and the protocol says that
+    // the pairing may have moved.
+    finish(open_).text = kTextValueMissingShift;
+    sepSince_ = false;
+  }
   if (!open_.values.empty()) {
     const Slot& last = open_.values.back();
     const bool groups = open_.values.size() >= 2 && v.line == last.line && v.group && v.groupingBlank &&
@@ -462,7 +472,7 @@ void Assembler::onLineEnd() {
   if (lineEndParts_ && !open_.values.empty()) sepSince_ = true;
 }
 
-void Assembler::finish(Point& p) {
+Assembled& Assembler::finish(Point& p) {
   Assembled& a = hold();
   FieldRefusal why = FieldRefusal::None;
   for (std::size_t k = 0; k < p.values.size(); ++k) {
@@ -478,6 +488,7 @@ void Assembler::finish(Point& p) {
   a.why = why;
   a.text = 0;
   p.reset();
+  return a;
 }
 
 // The open point's lone x, which no separator pairs with another value: it stands apart from

@@ -128,8 +128,10 @@ struct PassedWord {
 class Assembler {
  public:
   // `values`: 2 or 3 a point. `lineEndParts`: the blank or the tab is the separator, and a line end
-  // parts values as it does.
-  Assembler(int values, bool lineEndParts, std::int64_t reach);
+  // parts values as it does. `valuesWithin` (0: no such bound), as values by width are read: a
+  // point's values begin within so many bytes of its first; a value further behind begins the next
+  // point, and the open one is refused as one missing a value, the pairs behind it maybe moved.
+  Assembler(int values, bool lineEndParts, std::int64_t reach, std::int64_t valuesWithin = 0);
 
   // The next token; a line is grouped once its line end has come.
   void add(const AssemblyItem& item);
@@ -180,7 +182,7 @@ class Assembler {
   void wordOnLaterLine();
   void onSeparator();
   void onLineEnd();
-  void finish(Point& p);
+  Assembled& finish(Point& p);
   void standApart();
   void refusedAlone(const AssemblyItem& w, const WordCell& cell);
   void release();
@@ -200,8 +202,10 @@ class Assembler {
   int n_;
   bool lineEndParts_;
   std::int64_t reach_;
+  std::int64_t valuesWithin_;
   long lineNumber_ = 0;
   std::vector<AssemblyItem> line_;
+  bool plainLine_ = true;  // line_ holds numbers alone, none a digit group that may go on
   std::vector<WordRole> role_;
   std::vector<WordPlace> place_;
   // Per word: the last word that goes on with it as one value read two ways or damaged (-1: none;

@@ -21,6 +21,7 @@ std::string shownValue(double v) {
 std::string why(const Assembled& a) {
   if (a.text == kTextValueApart) return "apart";
   if (a.text == kTextValueAloneMayShift) return "alone";
+  if (a.text == kTextValueMissingShift) return "missing, pairs may move";
   switch (a.why) {
     case FieldRefusal::Sign:
       return "sign";
@@ -39,11 +40,11 @@ std::string why(const Assembled& a) {
 
 // The answers to `source` in order: a point as "P x y [h]", a refusal as "R why {its words}".
 std::string assembled(std::string_view source, std::string_view separator, bool threeD,
-                      std::int64_t reach = std::int64_t{1} << 20) {
+                      std::int64_t reach = std::int64_t{1} << 20, std::int64_t valuesWithin = 0) {
   LexRules rules;
   rules.separator = separator;
   TextLexer lexer(source, rules);
-  Assembler assembler(threeD ? 3 : 2, separator == " " || separator == "\t", reach);
+  Assembler assembler(threeD ? 3 : 2, separator.empty() || separator == " " || separator == "\t", reach, valuesWithin);
   std::string out;
   const auto take = [&] {
     while (assembler.ready()) {
@@ -159,6 +160,36 @@ TEST(Assembler, APointTakesNoWordBeyondItsReach) {
   // A point names its own value first, then the words it took.
   EXPECT_EQ(assembled("1 2 3 4 5 6 7 8\n", ";", false, 8), "R two readings {4,1,2,3} | R two readings {8,5,6,7}");
   EXPECT_EQ(assembled("1;2 3 4 5 6 7 8\n", ";", false, 8), "R two readings {1,2,3,4} | R two readings {8,5,6,7}");
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
+
+namespace vdm::filetrans {
+namespace {
+
+// Where a point's values begin within a bound of its first (as by width), a value further behind
+// begins the next point; the open point is refused, and says that the pairs behind may have moved.
+TEST(Assembler, APointsValuesBeginWithinTheirBound) {
+  const std::string gap(20, ' ');
+  struct Row {
+    const char* what;
+    std::string source;
+    bool threeD;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"y just within", "1" + gap.substr(0, 18) + "2\n3 4\n", false, "P 1 2 | P 3 4"},
+      {"y at the bound begins the next point", "1" + gap.substr(0, 19) + "2 3\n", false,
+       "R missing, pairs may move {1} | P 2 3"},
+      {"... across lines", "1\n" + gap + "\n2 3\n", false, "R missing, pairs may move {1} | P 2 3"},
+      {"the height beyond it, measured from x", "1 2" + gap + "3\n4 5 6\n", true,
+       "R missing, pairs may move {1,2} | P 3 4 5 | R missing {6}"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(assembled(row.source, "", row.threeD, std::int64_t{1} << 20, 20), row.expected);
+  }
 }
 
 }  // namespace
