@@ -80,6 +80,7 @@ void Assembler::add(const AssemblyItem& item) {
 // The word in front of word `i` on its line, right in front of it: nothing but blanks between, or
 // with the blank as separator the one separator of blanks. -1 where none stands there.
 static long wordRightInFront(const std::vector<AssemblyItem>& line, long i, bool lineEndParts) {
+  if (line[static_cast<std::size_t>(i)].apart) return -1;
   long k = i - 1;
   if (lineEndParts && k >= 0 && line[static_cast<std::size_t>(k)].is == AssemblyItem::Is::Separator) --k;
   return k >= 0 && isWord(line[static_cast<std::size_t>(k)]) ? k : -1;
@@ -90,7 +91,7 @@ static long wordRightBehind(const std::vector<AssemblyItem>& line, long i, bool 
   const auto size = static_cast<long>(line.size());
   long k = i + 1;
   if (lineEndParts && k < size && line[static_cast<std::size_t>(k)].is == AssemblyItem::Is::Separator) ++k;
-  return k < size && isWord(line[static_cast<std::size_t>(k)]) ? k : -1;
+  return k < size && isWord(line[static_cast<std::size_t>(k)]) && !line[static_cast<std::size_t>(k)].apart ? k : -1;
 }
 
 // Each word's role on its line, by the words around it and the counts of the line's values: digits
@@ -324,7 +325,8 @@ void Assembler::groupLine() {
         // The sign goes with the digits behind it as one refused value.
         const long behind = wordRightBehind(line_, i, lineEndParts_);
         Slot s = slotOf(behind, line_[static_cast<std::size_t>(behind)], cell.why);
-        s.from = w.from;
+        s.signFrom = w.from;
+        s.signTo = w.to;
         onValue(s);
         i = behind;
         break;
@@ -368,7 +370,8 @@ static std::int64_t firstWordOf(const std::vector<std::pair<std::int64_t, std::i
 void Assembler::onValue(Slot v) {
   const auto startOf = [](const Point& p) { return firstWordOf(p.taken, p.values.front().from); };
   if (pendingSign_ >= 0) {
-    v.from = pendingSign_;
+    v.signFrom = pendingSign_;
+    v.signTo = pendingSignTo_;
     v.why = FieldRefusal::Sign;
     pendingSign_ = -1;
   }
@@ -384,7 +387,7 @@ void Assembler::onValue(Slot v) {
     // Within the point's reach only: a line of such values beyond it costs no more room than the reach.
     if ((groups || stray) && v.to - startOf(doneP_) <= reach_) {
       doneP_.ambiguous = true;
-      doneP_.taken.emplace_back(v.from, v.to);
+      take(doneP_, v);
       doneP_.lastIsGroup = groups;
       return;
     }
@@ -407,7 +410,7 @@ void Assembler::onValue(Slot v) {
       // point misses it, and takes it where a separator gave it its place.
       if (open_.values.front().why == FieldRefusal::None) open_.values.front().why = FieldRefusal::Empty;
       if (sepSince_ || lineEndParts_) {
-        open_.taken.emplace_back(v.from, v.to);
+        take(open_, v);
         finish(open_);
         sepSince_ = false;
         return;
@@ -416,13 +419,13 @@ void Assembler::onValue(Slot v) {
     } else if (groups || (!sepSince_ && !lineEndParts_ && open_.values.size() >= 2)) {
       // Between y and the height's separator: a value there gives the point more than one reading.
       open_.ambiguous = true;
-      open_.taken.emplace_back(v.from, v.to);
+      take(open_, v);
       open_.lastIsGroup = groups;
       return;
     } else if (!sepSince_ && !lineEndParts_ && v.line == last.line) {
       // Two values in x's field, no separator between: x reads two ways and takes the one in front.
       // What x took goes on with it, its room kept: a long line of such values costs its length.
-      for (const Slot& o : open_.values) open_.taken.emplace_back(o.from, o.to);
+      for (const Slot& o : open_.values) take(open_, o);
       open_.values.clear();
       v.why = FieldRefusal::Ambiguous;
     } else if (!sepSince_ && !lineEndParts_) {
@@ -479,7 +482,7 @@ Assembled& Assembler::finish(Point& p) {
     const Slot& s = p.values[k];
     if (why == FieldRefusal::None) why = s.why;
     if (k < 3) a.values[k] = s.value;
-    addWord(a, s.from, s.to);
+    addSlot(a, s);
   }
   for (const auto& t : p.taken) addWord(a, t.first, t.second);
   if (why == FieldRefusal::None && p.ambiguous) why = FieldRefusal::Ambiguous;
@@ -503,7 +506,7 @@ void Assembler::standApart() {
   a.is = Assembled::Is::Refused;
   a.why = FieldRefusal::None;
   a.text = kTextValueApart;
-  for (const Slot& v : open_.values) addWord(a, v.from, v.to);
+  for (const Slot& v : open_.values) addSlot(a, v);
   for (const auto& t : open_.taken) addWord(a, t.first, t.second);
   open_.reset();
 }
@@ -547,8 +550,9 @@ void Assembler::release() {
   if (held_.empty()) return;
   // Nothing is answered in front of a word that still waits for its point.
   std::int64_t gate = std::numeric_limits<std::int64_t>::max();
-  if (!open_.values.empty()) gate = std::min(gate, open_.values.front().from);
-  if (done_) gate = std::min(gate, doneP_.values.front().from);
+  const auto firstOf = [](const Slot& v) { return v.signFrom >= 0 ? std::min(v.signFrom, v.from) : v.from; };
+  if (!open_.values.empty()) gate = std::min(gate, firstOf(open_.values.front()));
+  if (done_) gate = std::min(gate, firstOf(doneP_.values.front()));
   if (pendingSign_ >= 0) gate = std::min(gate, pendingSign_);
   // Mostly one answer, or a few in their order already.
   for (std::size_t k = 1; k < held_.size(); ++k) {

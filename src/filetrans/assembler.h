@@ -99,6 +99,9 @@ struct AssemblyItem {
   bool groupLead = false;      // a sign or none and one to three digits: digit groups may go on with it
   bool group = false;          // three digits, a decimal mark and digits behind them or not
   bool groupingBlank = false;  // one blank, no tab, stands right in front of it
+  // A mark that parts values stands between it and the word in front of it (by width a semicolon
+  // or a comma cut out of a word): it is no name's digits, nor the value of a sign in front.
+  bool apart = false;
 };
 
 // The item of a token of the lexer, `text` its bytes: its kind and value, and the shape of its
@@ -152,10 +155,12 @@ class Assembler {
 
  private:
   struct Slot {
-    std::int64_t from, to;  // the value's word, a sign parted from it in front included
+    std::int64_t from, to;  // the value's word
     double value;
     FieldRefusal why;
-    std::int64_t signFrom = -1, signTo = -1;  // a sign parted from the value
+    // A sign parted from the value in front of it (-1: none): a word of its own, with what stands
+    // between them no word of the value's.
+    std::int64_t signFrom = -1, signTo = -1;
     long line;
     bool groupLead, group, groupingBlank;
     bool sepBehind;  // a separator follows it on its line before the next value
@@ -198,6 +203,15 @@ class Assembler {
     a.to = a.wordCount == 1 ? to : std::max(a.to, to);
   }
   bool groupPlainLine();
+  // A value's words, its sign first: taken by a point, or into an answer.
+  static void take(Point& p, const Slot& v) {
+    if (v.signFrom >= 0) p.taken.emplace_back(v.signFrom, v.signTo);
+    p.taken.emplace_back(v.from, v.to);
+  }
+  void addSlot(Assembled& a, const Slot& s) {
+    if (s.signFrom >= 0) addWord(a, s.signFrom, s.signTo);
+    addWord(a, s.from, s.to);
+  }
 
   int n_;
   bool lineEndParts_;

@@ -242,7 +242,7 @@ int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*c
     refusedBehind_.clear();
     return code;
   }
-  stream_.keep(position_);
+  stream_.keep(keptFrom());
   int code = stream_.has(position_) || answersWaiting() ? readPoint(point, errorLine) : kSourceEnd;
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
   if (code != kSourceEnd && position_ <= before && readFailure_.empty())
@@ -479,6 +479,7 @@ void BlockReader::addByWidth(const Token& t, char decimalMark) {
   // counted in characters (U+2212 is one); each cut a word of its own, classified as every word is.
   std::size_t at = 0;
   bool first = true;
+  bool apart = false;  // a semicolon or a comma stands in front of the next cut
   while (at < text.size()) {
     const std::size_t partEnd = t.hasValue ? text.size() : widthPartingFrom(text, at, decimalMark);
     // A part meant as a value is cut at the widths, each cut behind the one in front of it; its
@@ -507,7 +508,9 @@ void BlockReader::addByWidth(const Token& t, char decimalMark) {
         p.hasValue = readPlainNumber(piece, decimalMark, p.value);
         p.kind = p.hasValue ? WordKind::Number : wordKind(piece, rules);
       }
-      assembler_->add(assemblyItem(p, piece, decimalMark));
+      AssemblyItem item = assemblyItem(p, piece, decimalMark);
+      item.apart = std::exchange(apart, false);
+      assembler_->add(item);
       counted(p, piece);
       first = false;
       at = end;
@@ -517,6 +520,8 @@ void BlockReader::addByWidth(const Token& t, char decimalMark) {
       noteWords(t.from + static_cast<std::int64_t>(at), t.from + static_cast<std::int64_t>(at) + 1, WordFate::Text);
       ++at;
       first = false;
+      apart = true;
+      nameInFront_ = false;
     }
   }
 }

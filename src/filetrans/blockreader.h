@@ -562,6 +562,9 @@ class StreamPointReader : public PointReader {
   virtual int readPoint(PointValues& point, std::string& errorLine) = 0;
   // True where answers wait that the reader has found already, wherever position_ stands.
   virtual bool answersWaiting() const { return false; }
+  // Where the bytes the stream keeps begin at a call's start: position_, or in front of it where
+  // the reader reads on from there.
+  virtual std::int64_t keptFrom() const { return position_; }
   // A point refused for `why`, or for the text numbered `text`: its error line names it by its
   // place.
   int pointFailed(std::string& errorLine, const std::string& why);
@@ -641,6 +644,11 @@ class BlockReader : public StreamPointReader {
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
   bool answersWaiting() const override { return assembler_ != nullptr && assembler_->ready(); }
+  // The lexer reads on from where it stands, which may lie in front of position_ (an answer that
+  // moved position_ on by one byte).
+  std::int64_t keptFrom() const override {
+    return lexer_ != nullptr ? std::min(position_, lexer_->position()) : position_;
+  }
   // The values across lines, by separator and by width: the one lexer's tokens, grouped into points
   // by the one assembler.
   int numbersAcrossLines(PointValues& point, std::string& errorLine);

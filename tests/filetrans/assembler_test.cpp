@@ -38,7 +38,8 @@ std::string why(const Assembled& a) {
   }
 }
 
-// The answers to `source` in order: a point as "P x y [h]", a refusal as "R why {its words}".
+// The answers to `source` in order: a point as "P x y [h]", a refusal as "R why {its words}" (a
+// sign parted from its digits a word of its own).
 std::string assembled(std::string_view source, std::string_view separator, bool threeD,
                       std::int64_t reach = std::int64_t{1} << 20, std::int64_t valuesWithin = 0) {
   LexRules rules;
@@ -94,15 +95,15 @@ TEST(Assembler, EachWordIsWhatItsRoleAndPlaceMakeIt) {
       {"... on the next line", "612346.5 5712346.5\nGR 88.25\n1 2 3\n", " ", true,
        "P 612346.5 5712346.5 88.25 | P 1 2 3"},
       {"a sign parted from x takes its point, no value left", "- 612346.5 5712346.5\n1 2\n", " ", false,
-       "R sign {- 612346.5,5712346.5} | P 1 2"},
+       "R sign {-,612346.5,5712346.5} | P 1 2"},
       {"a remark ending in a dash in front of the values", "Weg \xE2\x80\x93 612346.5 5712346.5\n1 2\n", " ", false,
-       "R sign {\xE2\x80\x93 612346.5,5712346.5} | P 1 2"},
+       "R sign {\xE2\x80\x93,612346.5,5712346.5} | P 1 2"},
       {"a sign parted from y in 3D", "612346.5 - 5712346.5 88.25\n1 2 3\n", " ", true,
-       "R sign {612346.5,- 5712346.5,88.25} | P 1 2 3"},
+       "R sign {612346.5,-,5712346.5,88.25} | P 1 2 3"},
       {"a refused point's digits are not read again", "5334778.894;- 796987.274;5827473.090;691602.325;\n", ";", false,
-       "R sign {5334778.894,- 796987.274} | P 5827473.09 691602.325"},
+       "R sign {5334778.894,-,796987.274} | P 5827473.09 691602.325"},
       {"... behind a y that only looks like a number", "5334778.894;3.OG;- 796987.274;5827473.090;\n1;2\n", ";", false,
-       "R no number {5334778.894,3.OG} | R sign {- 796987.274,5827473.090} | P 1 2"},
+       "R no number {5334778.894,3.OG} | R sign {-,796987.274,5827473.090} | P 1 2"},
       {"a spreadsheet's export: quoted names pass, quoted numbers are values",
        "\"P 1\";\"612345.678\";\"5712345.25\";\"Stra\xC3\x9F"
        "e 7, Ecke\"\n",
@@ -143,7 +144,7 @@ TEST(Assembler, EveryLineEndGroupsAlike) {
     if (*end == '\0') source.pop_back();
     SCOPED_TRACE(testing::PrintToString(source));
     EXPECT_EQ(assembled(source, " ", true),
-              "P 612346.5 5712346.5 88.25 | R sign {- 1,2,3} | R no number {12.03.2024} | P 4 5 6");
+              "P 612346.5 5712346.5 88.25 | R sign {-,1,2,3} | R no number {12.03.2024} | P 4 5 6");
   }
 }
 
