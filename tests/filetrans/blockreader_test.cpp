@@ -497,6 +497,16 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
        Kind::NumbersByWidth,
        widths(2, 99),
        {{kPointRead, 12, 34}, {kPointRead, 12, 3}, {kPointRead, 45, 6}, {kSourceEnd}}},
+      // A sign that ends its line goes with the value behind it; a semicolon between them passes
+      // as text, noted once.
+      {"a sign at a line's end, its value behind a semicolon",
+       "1 2 3 -\n;5 6\n",
+       Kind::NumbersByWidth,
+       widths(99, 99),
+       {{kPointRead, 1, 2},
+        {kReadError, 0, 0, 0, {}, kTextValueSign},
+        {kReadError, 0, 0, 0, {}, kTextValueMissing},
+        {kSourceEnd}}},
       {"a semicolon, and a comma no digit follows, part values as a blank does",
        "612345.678;5712345.25\n612346.5, 5712346.5\n",
        Kind::NumbersByWidth,
