@@ -494,6 +494,9 @@ Assembled& Assembler::finish(Point& p) {
   return a;
 }
 
+// A sign parted from its value, in front of it: the rarer word of a value, kept out of the way.
+void Assembler::addSign(Assembled& a, const Slot& s) { addWord(a, s.signFrom, s.signTo); }
+
 // The open point's lone x, which no separator pairs with another value: it stands apart from
 // every point, with all it took; one refused for its own reason (a sign, a range) says that reason.
 void Assembler::standApart() {

@@ -209,9 +209,10 @@ class Assembler {
     p.taken.emplace_back(v.from, v.to);
   }
   void addSlot(Assembled& a, const Slot& s) {
-    if (s.signFrom >= 0) addWord(a, s.signFrom, s.signTo);
+    if (s.signFrom >= 0) addSign(a, s);
     addWord(a, s.from, s.to);
   }
+  void addSign(Assembled& a, const Slot& s);
 
   int n_;
   bool lineEndParts_;

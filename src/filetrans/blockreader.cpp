@@ -391,6 +391,7 @@ int BlockReader::numbersAcrossLines(PointValues& point, std::string& errorLine) 
   while (!assembler_->ready()) {
     if (lexerEnded_) return kSourceEnd;
     const Token t = lexer_->next();
+    lexedTo_ = t.to;
     if (t.type == TokenType::End) {
       assembler_->end();
       lexerEnded_ = true;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -646,9 +647,7 @@ class BlockReader : public StreamPointReader {
   bool answersWaiting() const override { return assembler_ != nullptr && assembler_->ready(); }
   // The lexer reads on from where it stands, which may lie in front of position_ (an answer that
   // moved position_ on by one byte).
-  std::int64_t keptFrom() const override {
-    return lexer_ != nullptr ? std::min(position_, lexer_->position()) : position_;
-  }
+  std::int64_t keptFrom() const override { return std::min(position_, lexedTo_); }
   // The values across lines, by separator and by width: the one lexer's tokens, grouped into points
   // by the one assembler.
   int numbersAcrossLines(PointValues& point, std::string& errorLine);
@@ -682,6 +681,8 @@ class BlockReader : public StreamPointReader {
   std::unique_ptr<StreamLexer> lexer_;
   std::unique_ptr<Assembler> assembler_;
   bool lexerEnded_ = false;
+  // Behind the last token the lexer gave: it reads on from there or behind.
+  std::int64_t lexedTo_ = std::numeric_limits<std::int64_t>::max();
   // By width: the value of the point the next word comes as (0 x, 1 y, 2 the height), and whether
   // the last word on the line is a name's or other text (digits behind it are the name's).
   int widthValue_ = 0;
