@@ -48,24 +48,31 @@ AssemblyItem assemblyItem(const Token& t, std::string_view text, char decimalMar
     item.value = n.value;
     item.refusal = n ? FieldRefusal::None : n.refusal;
   }
-  std::size_t digits = 0;
-  while (digits < text.size() && isDigitChar(text[digits])) ++digits;
-  item.digitsOnly = digits > 0 && digits == text.size();
+  // The digits behind a sign or none, in one look.
+  const std::size_t size = text.size();
+  const std::size_t sign = size > 0 && isSign(text[0]) ? 1 : 0;
+  std::size_t k = sign;
+  while (k < size && isDigitChar(text[k])) ++k;
+  const std::size_t digits = k - sign;
+  item.digitsOnly = sign == 0 && digits > 0 && k == size;
   // With the decimal comma a point groups digits as well ("000.000").
-  item.group = digits == 3 &&
-               (digits == text.size() || text[digits] == decimalMark || (decimalMark == ',' && text[digits] == '.'));
-  const std::size_t sign = !text.empty() && isSign(text[0]) ? 1 : 0;
-  std::size_t lead = sign;
-  while (lead < text.size() && isDigitChar(text[lead])) ++lead;
-  item.groupLead = lead == text.size() && lead - sign >= 1 && lead - sign <= 3;
+  item.group =
+      sign == 0 && digits == 3 && (k == size || text[k] == decimalMark || (decimalMark == ',' && text[k] == '.'));
+  item.groupLead = k == size && digits >= 1 && digits <= 3;
   item.groupingBlank = t.blanks == 1 && !t.tabInFront;
   return item;
 }
 
-Assembler::Assembler(int values, bool lineEndParts, std::int64_t reach)
-    : n_(values), lineEndParts_(lineEndParts), reach_(reach) {}
+Assembler::Assembler(int values, bool lineEndParts, std::int64_t reach, std::int64_t valuesWithin)
+    : n_(values), lineEndParts_(lineEndParts), reach_(reach), valuesWithin_(valuesWithin) {}
 
 void Assembler::add(const AssemblyItem& item) {
+  // Whether the line holds numbers alone, no digit groups among them that may go on with the one
+  // in front (groupPlainLine()).
+  if (line_.empty()) plainLine_ = true;
+  if (item.is == AssemblyItem::Is::Word &&
+      (item.kind != WordKind::Number || (!lineEndParts_ && item.group && item.groupingBlank)))
+    plainLine_ = false;
   line_.push_back(item);
   if (item.is == AssemblyItem::Is::LineEnd || line_.size() >= kLineItems) groupLine();
 }
@@ -73,6 +80,7 @@ void Assembler::add(const AssemblyItem& item) {
 // The word in front of word `i` on its line, right in front of it: nothing but blanks between, or
 // with the blank as separator the one separator of blanks. -1 where none stands there.
 static long wordRightInFront(const std::vector<AssemblyItem>& line, long i, bool lineEndParts) {
+  if (line[static_cast<std::size_t>(i)].apart) return -1;
   long k = i - 1;
   if (lineEndParts && k >= 0 && line[static_cast<std::size_t>(k)].is == AssemblyItem::Is::Separator) --k;
   return k >= 0 && isWord(line[static_cast<std::size_t>(k)]) ? k : -1;
@@ -83,7 +91,7 @@ static long wordRightBehind(const std::vector<AssemblyItem>& line, long i, bool 
   const auto size = static_cast<long>(line.size());
   long k = i + 1;
   if (lineEndParts && k < size && line[static_cast<std::size_t>(k)].is == AssemblyItem::Is::Separator) ++k;
-  return k < size && isWord(line[static_cast<std::size_t>(k)]) ? k : -1;
+  return k < size && isWord(line[static_cast<std::size_t>(k)]) && !line[static_cast<std::size_t>(k)].apart ? k : -1;
 }
 
 // Each word's role on its line, by the words around it and the counts of the line's values: digits
@@ -238,11 +246,7 @@ void Assembler::joinLikeWords() {
 // A line of numbers alone, no digit groups among them that may go on with the one in front: each
 // word is a value, and the table need not be asked of each. True where the line was such.
 bool Assembler::groupPlainLine() {
-  for (const AssemblyItem& w : line_) {
-    if (w.is == AssemblyItem::Is::Word &&
-        (w.kind != WordKind::Number || (!lineEndParts_ && w.group && w.groupingBlank)))
-      return false;
-  }
+  if (!plainLine_) return false;
   const std::size_t size = line_.size();
   for (std::size_t i = 0; i < size; ++i) {
     const AssemblyItem& w = line_[i];
@@ -321,7 +325,8 @@ void Assembler::groupLine() {
         // The sign goes with the digits behind it as one refused value.
         const long behind = wordRightBehind(line_, i, lineEndParts_);
         Slot s = slotOf(behind, line_[static_cast<std::size_t>(behind)], cell.why);
-        s.from = w.from;
+        s.signFrom = w.from;
+        s.signTo = w.to;
         onValue(s);
         i = behind;
         break;
@@ -365,7 +370,8 @@ static std::int64_t firstWordOf(const std::vector<std::pair<std::int64_t, std::i
 void Assembler::onValue(Slot v) {
   const auto startOf = [](const Point& p) { return firstWordOf(p.taken, p.values.front().from); };
   if (pendingSign_ >= 0) {
-    v.from = pendingSign_;
+    v.signFrom = pendingSign_;
+    v.signTo = pendingSignTo_;
     v.why = FieldRefusal::Sign;
     pendingSign_ = -1;
   }
@@ -381,12 +387,19 @@ void Assembler::onValue(Slot v) {
     // Within the point's reach only: a line of such values beyond it costs no more room than the reach.
     if ((groups || stray) && v.to - startOf(doneP_) <= reach_) {
       doneP_.ambiguous = true;
-      doneP_.taken.emplace_back(v.from, v.to);
+      take(doneP_, v);
       doneP_.lastIsGroup = groups;
       return;
     }
     finish(doneP_);
     done_ = false;
+  }
+  if (valuesWithin_ > 0 && !open_.values.empty() && v.from - open_.values.front().from >= valuesWithin_) {
+    // Too far behind the point's first value to be one of its values: the next point's, or this
+    // one's parted from it by a long gap; it is read as the next point's, and the protocol says that
+    // the pairing may have moved.
+    finish(open_).text = kTextValueMissingShift;
+    sepSince_ = false;
   }
   if (!open_.values.empty()) {
     const Slot& last = open_.values.back();
@@ -397,7 +410,7 @@ void Assembler::onValue(Slot v) {
       // point misses it, and takes it where a separator gave it its place.
       if (open_.values.front().why == FieldRefusal::None) open_.values.front().why = FieldRefusal::Empty;
       if (sepSince_ || lineEndParts_) {
-        open_.taken.emplace_back(v.from, v.to);
+        take(open_, v);
         finish(open_);
         sepSince_ = false;
         return;
@@ -406,13 +419,13 @@ void Assembler::onValue(Slot v) {
     } else if (groups || (!sepSince_ && !lineEndParts_ && open_.values.size() >= 2)) {
       // Between y and the height's separator: a value there gives the point more than one reading.
       open_.ambiguous = true;
-      open_.taken.emplace_back(v.from, v.to);
+      take(open_, v);
       open_.lastIsGroup = groups;
       return;
     } else if (!sepSince_ && !lineEndParts_ && v.line == last.line) {
       // Two values in x's field, no separator between: x reads two ways and takes the one in front.
       // What x took goes on with it, its room kept: a long line of such values costs its length.
-      for (const Slot& o : open_.values) open_.taken.emplace_back(o.from, o.to);
+      for (const Slot& o : open_.values) take(open_, o);
       open_.values.clear();
       v.why = FieldRefusal::Ambiguous;
     } else if (!sepSince_ && !lineEndParts_) {
@@ -462,14 +475,14 @@ void Assembler::onLineEnd() {
   if (lineEndParts_ && !open_.values.empty()) sepSince_ = true;
 }
 
-void Assembler::finish(Point& p) {
+Assembled& Assembler::finish(Point& p) {
   Assembled& a = hold();
   FieldRefusal why = FieldRefusal::None;
   for (std::size_t k = 0; k < p.values.size(); ++k) {
     const Slot& s = p.values[k];
     if (why == FieldRefusal::None) why = s.why;
     if (k < 3) a.values[k] = s.value;
-    addWord(a, s.from, s.to);
+    addSlot(a, s);
   }
   for (const auto& t : p.taken) addWord(a, t.first, t.second);
   if (why == FieldRefusal::None && p.ambiguous) why = FieldRefusal::Ambiguous;
@@ -478,7 +491,11 @@ void Assembler::finish(Point& p) {
   a.why = why;
   a.text = 0;
   p.reset();
+  return a;
 }
+
+// A sign parted from its value, in front of it: the rarer word of a value, kept out of the way.
+void Assembler::addSign(Assembled& a, const Slot& s) { addWord(a, s.signFrom, s.signTo); }
 
 // The open point's lone x, which no separator pairs with another value: it stands apart from
 // every point, with all it took; one refused for its own reason (a sign, a range) says that reason.
@@ -492,7 +509,7 @@ void Assembler::standApart() {
   a.is = Assembled::Is::Refused;
   a.why = FieldRefusal::None;
   a.text = kTextValueApart;
-  for (const Slot& v : open_.values) addWord(a, v.from, v.to);
+  for (const Slot& v : open_.values) addSlot(a, v);
   for (const auto& t : open_.taken) addWord(a, t.first, t.second);
   open_.reset();
 }
@@ -536,8 +553,9 @@ void Assembler::release() {
   if (held_.empty()) return;
   // Nothing is answered in front of a word that still waits for its point.
   std::int64_t gate = std::numeric_limits<std::int64_t>::max();
-  if (!open_.values.empty()) gate = std::min(gate, open_.values.front().from);
-  if (done_) gate = std::min(gate, doneP_.values.front().from);
+  const auto firstOf = [](const Slot& v) { return v.signFrom >= 0 ? std::min(v.signFrom, v.from) : v.from; };
+  if (!open_.values.empty()) gate = std::min(gate, firstOf(open_.values.front()));
+  if (done_) gate = std::min(gate, firstOf(doneP_.values.front()));
   if (pendingSign_ >= 0) gate = std::min(gate, pendingSign_);
   // Mostly one answer, or a few in their order already.
   for (std::size_t k = 1; k < held_.size(); ++k) {

@@ -99,6 +99,9 @@ struct AssemblyItem {
   bool groupLead = false;      // a sign or none and one to three digits: digit groups may go on with it
   bool group = false;          // three digits, a decimal mark and digits behind them or not
   bool groupingBlank = false;  // one blank, no tab, stands right in front of it
+  // A mark that parts values stands between it and the word in front of it (by width a semicolon
+  // or a comma cut out of a word): it is no name's digits, nor the value of a sign in front.
+  bool apart = false;
 };
 
 // The item of a token of the lexer, `text` its bytes: its kind and value, and the shape of its
@@ -128,8 +131,10 @@ struct PassedWord {
 class Assembler {
  public:
   // `values`: 2 or 3 a point. `lineEndParts`: the blank or the tab is the separator, and a line end
-  // parts values as it does.
-  Assembler(int values, bool lineEndParts, std::int64_t reach);
+  // parts values as it does. `valuesWithin` (0: no such bound), as values by width are read: a
+  // point's values begin within so many bytes of its first; a value further behind begins the next
+  // point, and the open one is refused as one missing a value, the pairs behind it maybe moved.
+  Assembler(int values, bool lineEndParts, std::int64_t reach, std::int64_t valuesWithin = 0);
 
   // The next token; a line is grouped once its line end has come.
   void add(const AssemblyItem& item);
@@ -150,10 +155,12 @@ class Assembler {
 
  private:
   struct Slot {
-    std::int64_t from, to;  // the value's word, a sign parted from it in front included
+    std::int64_t from, to;  // the value's word
     double value;
     FieldRefusal why;
-    std::int64_t signFrom = -1, signTo = -1;  // a sign parted from the value
+    // A sign parted from the value in front of it (-1: none): a word of its own, with what stands
+    // between them no word of the value's.
+    std::int64_t signFrom = -1, signTo = -1;
     long line;
     bool groupLead, group, groupingBlank;
     bool sepBehind;  // a separator follows it on its line before the next value
@@ -180,7 +187,7 @@ class Assembler {
   void wordOnLaterLine();
   void onSeparator();
   void onLineEnd();
-  void finish(Point& p);
+  Assembled& finish(Point& p);
   void standApart();
   void refusedAlone(const AssemblyItem& w, const WordCell& cell);
   void release();
@@ -196,12 +203,24 @@ class Assembler {
     a.to = a.wordCount == 1 ? to : std::max(a.to, to);
   }
   bool groupPlainLine();
+  // A value's words, its sign first: taken by a point, or into an answer.
+  static void take(Point& p, const Slot& v) {
+    if (v.signFrom >= 0) p.taken.emplace_back(v.signFrom, v.signTo);
+    p.taken.emplace_back(v.from, v.to);
+  }
+  void addSlot(Assembled& a, const Slot& s) {
+    if (s.signFrom >= 0) addSign(a, s);
+    addWord(a, s.from, s.to);
+  }
+  void addSign(Assembled& a, const Slot& s);
 
   int n_;
   bool lineEndParts_;
   std::int64_t reach_;
+  std::int64_t valuesWithin_;
   long lineNumber_ = 0;
   std::vector<AssemblyItem> line_;
+  bool plainLine_ = true;  // line_ holds numbers alone, none a digit group that may go on
   std::vector<WordRole> role_;
   std::vector<WordPlace> place_;
   // Per word: the last word that goes on with it as one value read two ways or damaged (-1: none;

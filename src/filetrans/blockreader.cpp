@@ -14,16 +14,6 @@
 
 namespace vdm::filetrans {
 
-namespace {
-
-// Length of the blank at `at` that stands on the line (no line break), of any width; 0 when none does.
-std::size_t blankOnLineAt(TextStream& t, std::int64_t at) {
-  const std::size_t n = t.blankOrBreakAt(at);
-  return n > 0 && isLineBreakByte(t[at]) ? 0 : n;
-}
-
-}  // namespace
-
 std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view separator) {
   // The word is cut in the text the stream holds, looked at further while it runs up to that
   // text's end (a character or a separator there may be cut short), never past the reach: a word
@@ -245,18 +235,6 @@ StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::s
 int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   const std::int64_t before = position_;
   startsInWord_ = asksWordStart_ && insideWordAt(stream_, position_, !wordCut_.empty());
-  callStart_ = position_;
-  // Whether a word stands in front of the call's start on its line, while the stream holds it.
-  wordsInFrontOnLine_ = false;
-  callStartsBetweenWords_ = true;
-  for (std::int64_t at = position_ - 1;
-       looksBack_ && at >= stream_.first() && stream_.has(at) && !isLineBreakByte(stream_[at]); --at) {
-    if (!isOneByteBlank(stream_[at])) {
-      wordsInFrontOnLine_ = true;
-      callStartsBetweenWords_ = at + 1 < position_;
-      break;
-    }
-  }
   if (!refusedBehind_.empty()) {
     // A word refused alone among the last point's values is named by the call behind it: that
     // point took its bytes, and this call takes none.
@@ -264,7 +242,7 @@ int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*c
     refusedBehind_.clear();
     return code;
   }
-  stream_.keep(position_);
+  stream_.keep(keptFrom());
   int code = stream_.has(position_) || answersWaiting() ? readPoint(point, errorLine) : kSourceEnd;
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
   if (code != kSourceEnd && position_ <= before && readFailure_.empty())
@@ -350,17 +328,17 @@ int StreamPointReader::pointFailed(std::string& errorLine, const std::string& wh
 
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
                          ErrorSink& errors, Kind kind, std::size_t readBytes)
-    : StreamPointReader(
-          file, start, readBytes,
-          kind == Kind::NumbersBySeparator ? kSeparatorPointReach + kLookPastPoint : TextStream::kLongestSpan, texts,
-          errors),
+    : StreamPointReader(file, start, readBytes,
+                        kind == Kind::NumbersBySeparator || kind == Kind::NumbersByWidth
+                            ? kSeparatorPointReach + kLookPastPoint
+                            : TextStream::kLongestSpan,
+                        texts, errors),
       options_(options),
       kind_(kind),
       values_(options),
       separator_(separatorOrDefault(options.sourceSeparator)),
       lineBreakParts_(lineBreakSeparates(separator_)) {
   asksWordStart_ = kind == Kind::NotationByWidth;
-  looksBack_ = kind != Kind::NumbersBySeparator;
   if (kind == Kind::NotationByWidth) wordCut_ = ";";
   if (kind == Kind::NumbersBySeparator) quoteOpensBehind_ = separator_;
   parting_ = separator_ + std::string(kBlankBytes);
@@ -372,9 +350,8 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
 int BlockReader::readPoint(PointValues& point, std::string& errorLine) {
   switch (kind_) {
     case Kind::NumbersBySeparator:
-      return numbersBySeparator(point, errorLine);
     case Kind::NumbersByWidth:
-      return numbersByWidth(point, errorLine);
+      return numbersAcrossLines(point, errorLine);
     case Kind::NotationBySeparator:
       return notationBySeparator(point, errorLine);
     case Kind::NotationByWidth:
@@ -387,21 +364,6 @@ int BlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
   return pointFailed(errorLine, refusalText(why, kTextPointNotANumber));
 }
 
-bool BlockReader::separatorAt(std::int64_t at) {
-  if (!stream_.has(at)) return false;
-  const char c = stream_[at];
-  // With the blank or the tab as separator a line break parts values as they do.
-  if (lineBreakParts_ && isLineBreakByte(c)) return true;
-  // With the blank as separator a tab parts values as a blank does.
-  if (c == '\t' && separator_.size() == 1 && separator_[0] == ' ') return true;
-  return c == separator_[0] && (separator_.size() == 1 || stream_.look(at, separator_.size()) == separator_);
-}
-
-std::int64_t BlockReader::partingLength(std::int64_t at) {
-  if (const std::size_t n = stream_.blankOrBreakAt(at)) return static_cast<std::int64_t>(n);
-  return separatorAt(at) ? static_cast<std::int64_t>(separator_.size()) : 0;
-}
-
 std::int64_t BlockReader::pastLongWord(std::int64_t from, bool separator) {
   for (;;) {
     stream_.keep(from);
@@ -410,153 +372,17 @@ std::int64_t BlockReader::pastLongWord(std::int64_t from, bool separator) {
   }
 }
 
-std::int64_t BlockReader::pastBlanksOnLine(std::int64_t from) {
-  while (const std::size_t blank = blankOnLineAt(stream_, from)) from += static_cast<std::int64_t>(blank);
-  return from;
-}
-
-template <class WordEndOf>
-bool BlockReader::namesDigitsAt(std::int64_t word, std::int64_t end, char decimalMark, WordEndOf wordEndOf) {
-  TextStream& t = stream_;
-  const auto digitsAlone = [&](std::int64_t from, std::int64_t to) {
-    for (std::int64_t k = from; k < to; ++k) {
-      if (!isDigitChar(t[k])) return false;
-    }
-    return to > from;
-  };
-  // The length of the blank of any width that ends at `at`, 0 where none does.
-  const auto blankBefore = [&](std::int64_t at) -> std::int64_t {
-    if (at - 1 < t.first()) return 0;
-    if (static_cast<unsigned char>(t[at - 1]) < 0x80) return isOneByteBlank(t[at - 1]) ? 1 : 0;
-    const std::int64_t back = std::max(t.first(), at - 4);
-    return static_cast<std::int64_t>(blankLengthBefore(t.text(back, at), static_cast<std::size_t>(at - back)));
-  };
-  // The word in front of [from, ...) on its line with blanks alone between: where it begins, -1
-  // where none does or the stream no longer holds it.
-  const auto wordInFront = [&](std::int64_t from) -> std::int64_t {
-    std::int64_t k = from;
-    while (const std::int64_t n = blankBefore(k)) k -= n;
-    if (k == from || k - 1 < t.first() || isLineBreakByte(t[k - 1])) return -1;
-    const auto size = static_cast<std::int64_t>(separator_.size());
-    const auto separatorEndsAt = [&](std::int64_t at) {
-      return at - size >= t.first() && t.text(at - size, at) == separator_;
-    };
-    if (separatorEndsAt(k)) return -1;
-    std::int64_t begin = k;
-    while (begin - 1 >= t.first() && blankBefore(begin) == 0 && !isLineBreakByte(t[begin - 1]) &&
-           !separatorEndsAt(begin))
-      --begin;
-    // At the start of what the stream holds a word begins only where the call began between words.
-    if (begin - 1 < t.first() && begin > 0) return begin == callStart_ && callStartsBetweenWords_ ? begin : -1;
-    return begin;
-  };
-  const auto behindName = [&](std::int64_t from, std::int64_t to) {
-    if (!digitsAlone(from, to)) return false;
-    const std::int64_t name = wordInFront(from);
-    if (name < 0) return false;
-    std::int64_t nameEnd = from;
-    while (const std::int64_t n = blankBefore(nameEnd)) nameEnd -= n;
-    return wordKind(t.text(name, nameEnd), {decimalMark, false}) == WordKind::Name;
-  };
-  if (!behindName(word, end)) return false;
-  // Digits behind a name are its own ("Pkt 12") unless the line's values make whole points only
-  // with them (integer coordinates behind a code: "GR 612345 5712345").
-  std::int64_t lineFrom = word;
-  while (lineFrom - 1 >= t.first() && !isLineBreakByte(t[lineFrom - 1])) --lineFrom;
-  int others = 0, behindNames = 0;
-  for (std::int64_t at = lineFrom; t.has(at) && !isLineBreakByte(t[at]);) {
-    if (const std::int64_t n = partingLength(at)) {
-      at += n;
-      continue;
-    }
-    const std::int64_t to = std::max(wordEndOf(at), at + 1);
-    if (behindName(at, to)) {
-      ++behindNames;
-    } else if (meantAsValue(wordKind(t.text(at, to), {decimalMark, false}), false)) {
-      ++others;
-    }
-    at = to;
-  }
-  const int count = options_.threeD ? 3 : 2;
-  const bool names = others % count == 0 || (others + behindNames) % count != 0;
-  if (names) keepWord(word, end);
-  return names;
-}
-
-template <class WordEndOf>
-bool BlockReader::meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark, WordEndOf wordEndOf) {
-  const WordKind kind = wordKind(stream_.text(word, end), {decimalMark, false});
-  if (kind == WordKind::Number) return !namesDigitsAt(word, end, decimalMark, wordEndOf);
-  if (kind != WordKind::LoneMark) return meantAsValue(kind);
-  // A sign or mark alone is a sign parted from its digits only with a value right behind it.
-  const std::int64_t next = pastBlanksOnLine(end);
-  if (!stream_.has(next) || isLineBreakByte(stream_[next]) || (separatorAt(next) && !isBlankByte(stream_[next])))
-    return false;
-  const std::int64_t nextEnd = wordEndOf(next);
-  return nextEnd > next && meantAsValue(wordKind(stream_.text(next, nextEnd), {decimalMark, false}), false);
-}
-
-template <class WordEndOf>
-BlockReader::LineOfWord BlockReader::lineOfWord(std::int64_t lineFrom, std::int64_t word, char decimalMark,
-                                                WordEndOf wordEndOf) {
-  TextStream& t = stream_;
-  LineOfWord line;
-  // Anything in front of `lineFrom` on its line: where the stream no longer holds it, what stood in
-  // front of the call's start.
-  for (std::int64_t at = std::min(lineFrom, word) - 1;; --at) {
-    if (at < t.first()) {
-      line.inFront = wordsInFrontOnLine_;
-      break;
-    }
-    if (isLineBreakByte(t[at])) break;
-    if (!isOneByteBlank(t[at])) {
-      line.inFront = true;
-      break;
-    }
-  }
-  for (std::int64_t at = std::max(lineFrom, t.mark()); t.has(at) && !isLineBreakByte(t[at]);) {
-    if (const auto n = static_cast<std::int64_t>(partingAt(at, decimalMark))) {
-      at += n;
-      continue;
-    }
-    std::int64_t end = std::max(wordEndOf(at), at + 1);
-    if (!meantAsValueAt(at, end, decimalMark, wordEndOf)) {
-      line.text = true;
-      at = end;
-      continue;
-    }
-    const bool number = wordKind(t.text(at, end), {decimalMark, false}) != WordKind::NumberLike;
-    if (at >= word) {
-      ++line.values;
-      if (number) ++line.numbers;
-      line.likeBehindNumber = line.likeBehindNumber || (!number && line.numbers > 0);
-    } else {
-      line.inFront = true;
-    }
-    at = end;
-  }
-  return line;
-}
-
-BlockReader::DamagedWord BlockReader::damagedWord(const LineOfWord& line) const {
-  // A word that could be a damaged value takes its partners only where the values from it to its
-  // line's end make whole points: elsewhere it is no value of theirs (a date or a floor in front
-  // of a point's values), and the pairs behind keep theirs. Alone on its line it may still have
-  // been a value of a point spread over lines: its protocol line says that the pairs behind may
-  // have moved.
-  const int count = options_.threeD ? 3 : 2;
-  if (!line.text && line.values % count == 0 && (line.numbers > 0 || !line.inFront)) return DamagedWord::TakesPartners;
-  return line.values == 1 && !line.text && !line.inFront ? DamagedWord::AloneOnLine : DamagedWord::Alone;
-}
-
-int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) {
+int BlockReader::numbersAcrossLines(PointValues& point, std::string& errorLine) {
   const char d = options_.decimalCommaSource ? ',' : '.';
+  const bool byWidth = kind_ == Kind::NumbersByWidth;
   if (!lexer_) {
     LexRules rules;
-    rules.separator = separator_;
+    // By width blanks and line ends part values; a semicolon or a comma is cut out of a word below.
+    if (!byWidth) rules.separator = separator_;
     rules.words = {d, false};
     lexer_ = std::make_unique<StreamLexer>(stream_, position_, rules);
-    assembler_ = std::make_unique<Assembler>(options_.threeD ? 3 : 2, lineBreakParts_, kSeparatorPointReach);
+    assembler_ = std::make_unique<Assembler>(options_.threeD ? 3 : 2, byWidth || lineBreakParts_, kSeparatorPointReach,
+                                             byWidth ? static_cast<std::int64_t>(kWidthValuesWithinBytes) : 0);
   }
   const auto notePassed = [&] {
     for (const PassedWord& w : assembler_->passed()) noteWords(w.from, w.to, w.kept ? WordFate::Kept : WordFate::Text);
@@ -565,9 +391,12 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   while (!assembler_->ready()) {
     if (lexerEnded_) return kSourceEnd;
     const Token t = lexer_->next();
+    lexedTo_ = t.to;
     if (t.type == TokenType::End) {
       assembler_->end();
       lexerEnded_ = true;
+    } else if (byWidth) {
+      addByWidth(t, d);
     } else {
       assembler_->add(assemblyItem(t, lexer_->text(t), d));
     }
@@ -588,8 +417,9 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   for (std::size_t k = 0; k < a.wordCount; ++k)
     noteWords(words[k].first, words[k].second, read ? WordFate::InPoint : WordFate::Refused);
   if (!read) {
-    return a.text != 0 ? pointFailed(errorLine, separatorNamed(texts_[a.text], separator_))
-                       : pointFailed(errorLine, a.why);
+    if (a.text == 0) return pointFailed(errorLine, a.why);
+    return byWidth ? pointFailed(errorLine, a.text)
+                   : pointFailed(errorLine, separatorNamed(texts_[a.text], separator_));
   }
   point.x = options_.swappedSource ? a.values[1] : a.values[0];
   point.y = options_.swappedSource ? a.values[0] : a.values[1];
@@ -599,166 +429,102 @@ int BlockReader::numbersBySeparator(PointValues& point, std::string& errorLine) 
   return kPointRead;
 }
 
-std::size_t BlockReader::partingAt(std::int64_t at, char decimalMark) {
-  TextStream& t = stream_;
-  const char c = t[at];
-  // The blanks and line breaks of one byte, most of what parts values.
-  if (isOneByteBlank(c) || isLineBreakByte(c)) return 1;
-  if (c == ',' && decimalMark != ',') return !t.has(at + 1) || !isDigitChar(t[at + 1]) ? 1 : 0;
-  return c == ';' ? 1 : t.blankOrBreakAt(at);
+namespace {
+
+// By width a semicolon, and a comma that no digit follows where it is no decimal mark, part values
+// as a blank does: where the next one stands in `text` from `at` on, its size where none does.
+std::size_t widthPartingFrom(std::string_view text, std::size_t at, char decimalMark) {
+  for (std::size_t k = at; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c == ';' || (c == ',' && decimalMark != ',' && (k + 1 == text.size() || !isDigitChar(text[k + 1])))) return k;
+  }
+  return text.size();
 }
 
-std::int64_t BlockReader::widthWordEnd(std::int64_t from, std::size_t limit, char decimalMark) {
-  // A width counts characters: a minus sign U+2212 is one. Most characters of a value, a digit, a
-  // letter or a point, are one byte and part nothing: they are taken without a look at partingAt().
-  std::int64_t end = from;
-  for (std::size_t k = 0; stream_.has(end); ++k) {
-    if (limit == 0 || k < limit) {
-      // A stretch of them in the bytes the stream holds already, in one go.
-      const std::string_view held = stream_.held(end);
-      const std::size_t most = limit == 0 ? held.size() : std::min(held.size(), limit - k);
-      std::size_t n = 0;
-      while (n < most && (isAlnumChar(held[n]) || held[n] == '.')) ++n;
-      if (n > 0) {
-        end += static_cast<std::int64_t>(n);
-        k += n - 1;
-        continue;
-      }
-    }
-    const char c = stream_[end];
-    const bool plain = isAlnumChar(c) || c == '.';
-    if ((!plain && partingAt(end, decimalMark) != 0) || (limit != 0 && k >= limit)) break;
-    end += plain ? 1 : static_cast<std::int64_t>(stream_.characterAt(end));
-  }
-  return end;
+// A word that a width may cut: one meant as a value's.
+bool cutByWidth(WordKind kind) {
+  return kind == WordKind::Number || kind == WordKind::NumberLike || kind == WordKind::Notation ||
+         kind == WordKind::GluedNotation;
 }
 
-// By width the bytes of a line in front of a word that stay held, so that a name in front of its
-// digits is seen.
-constexpr std::int64_t kNameLookBack = 4096;
+bool digitsAlone(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isDigitChar); }
 
-int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
-  TextStream& t = stream_;
-  const char d = options_.decimalCommaSource ? ',' : '.';
-  const std::size_t count = options_.threeD ? 3 : 2;
-  const int widths[3] = {options_.widthX, options_.widthY, options_.widthH};
-  // Each width's word is read whole, as the classifier reads it: a mark glued to its digits
-  // ("(12)", "12%") makes it no number, never one read in part.
-  const FieldRules rules{d, {}, false, false};
-  // The point's values in order: each word is a value, a value refused (anything meant as one), or
-  // a text passed over. A sign alone is refused with the word behind it. The point's values begin
-  // within kWidthValuesWithinBytes of its first.
-  std::optional<double> values[3];
-  bool refused = false;
-  FieldRefusal why = FieldRefusal::None;
-  bool afterSign = false;
-  bool beyond = false;
-  std::size_t taken = 0;
-  std::int64_t first = -1;
-  std::int64_t i = position_;
-  // Where the line of the word looked at begins, as far as this call sees it.
-  std::int64_t lineFrom = position_;
-  const auto widthWord = [&](std::int64_t from) { return widthWordEnd(from, 0, d); };
-  // Words between the point's values that it takes with it.
-  std::size_t between = 0;
-  while (taken < count + between || afterSign) {
-    while (t.has(i)) {
-      const std::size_t b = partingAt(i, d);
-      if (b == 0) break;
-      if (isLineBreakByte(t[i])) lineFrom = i + 1;
-      i += static_cast<std::int64_t>(b);
-    }
-    if (first < 0) {
-      // The line in front stays held where it is short, its line break too: a name's digits are
-      // told by the word in front of them.
-      t.keep(i - lineFrom > kNameLookBack ? i : lineFrom > position_ ? lineFrom - 1 : lineFrom);
-      if (i - position_ >= kLongestWay) {
-        position_ = i;
-        return kSkipped;
-      }
-    }
-    if (!t.has(i)) {
-      beyond = t.overrun();
-      break;
-    }
-    if (first >= 0 && i - first >= static_cast<std::int64_t>(kWidthValuesWithinBytes)) {
-      beyond = true;
-      break;
-    }
-    const std::size_t limit =
-        afterSign || taken >= count || widths[taken] <= 0 ? 0 : static_cast<std::size_t>(widths[taken]);
-    const std::int64_t e = widthWordEnd(i, limit, d);
-    if (t.overrun()) {
-      // A word longer than the stream's reach is no value; a point it belongs to is refused. One
-      // meant as a value that opens no point is named as the number rule reads its head, as by
-      // separator (digits that long are beyond a double); other text passes.
-      constexpr std::int64_t kHead = 4096;
-      const std::string head(t.text(i, std::min(e, i + kHead)));
-      position_ = pastLongWord(e, false);
-      if (first < 0) {
-        if (!meantAsValue(wordKind(head, {d, false}))) return kSkipped;
-        const FieldNumber n = readFieldNumber(head, {d, {}, false, false});
-        return pointFailed(errorLine, n ? FieldRefusal::NotANumber : n.refusal);
-      }
-      return pointFailed(errorLine, FieldRefusal::NotANumber);
-    }
-    const FieldNumber n = readFieldNumber(t.text(i, e), rules);
-    const std::int64_t word = std::exchange(i, e);
-    // The word behind a sign alone goes with it; a text that is no value is passed over.
-    if (std::exchange(afterSign, false) ||
-        !(n ? !namesDigitsAt(word, e, d, widthWord) : meantAsValueAt(word, e, d, widthWord)))
-      continue;
-    // Looked at again: the look behind it may have moved the stream's text.
-    const std::string_view token = t.text(word, e);
-    if (first < 0) first = word;
-    if (n) {
-      if (taken < count) values[taken] = n.value;
-    } else {
-      afterSign = onlySigns(token);
-      if (!afterSign && taken == 0) {
-        // A word that starts like a number but is none goes with the values behind it only where
-        // it is one of them (damagedWord()).
-        LineOfWord line = lineOfWord(lineFrom, word, d, widthWord);
-        if (const DamagedWord damaged = damagedWord(line); damaged != DamagedWord::TakesPartners) {
-          passText(word);
-          position_ = e;
-          return damaged == DamagedWord::AloneOnLine ? pointFailed(errorLine, kTextValueAloneMayShift)
-                                                     : pointFailed(errorLine, n.refusal);
-        }
-      }
-      if (!refused) why = afterSign ? FieldRefusal::Sign : n.refusal;
-      refused = true;
-      // Such a word in a later value's place, on a line whose values from x on make no whole
-      // points, stands between the point's values (a date between x and y): the refused point
-      // takes the word behind it as well, so that the pairs behind keep theirs.
-      if (!afterSign && taken > 0 && wordKind(t.text(word, e), {d, false}) == WordKind::NumberLike &&
-          lineOfWord(lineFrom, first, d, widthWord).values % static_cast<int>(count) != 0)
-        ++between;
-    }
-    ++taken;
+}  // namespace
+
+void BlockReader::addByWidth(const Token& t, char decimalMark) {
+  const int n = options_.threeD ? 3 : 2;
+  const auto widthOf = [&](int value) {
+    return value == 0 ? options_.widthX : value == 1 ? options_.widthY : options_.widthH;
+  };
+  if (t.type != TokenType::Word) {
+    if (t.type == TokenType::LineEnd) nameInFront_ = false;
+    assembler_->add(assemblyItem(t, {}, decimalMark));
+    return;
   }
-  if (first < 0) {
-    position_ = std::max(i, position_ + 1);
-    return kSkipped;
+  // The value a word comes as: numbers count on, but for a name's digits ("Pkt 12").
+  const auto counted = [&](const Token& w, std::string_view text) {
+    if (w.kind == WordKind::Number && !(nameInFront_ && digitsAlone(text))) widthValue_ = (widthValue_ + 1) % n;
+    nameInFront_ = w.kind == WordKind::Name || w.kind == WordKind::Text;
+  };
+  const std::string_view text = lexer_->text(t);
+  const auto size = static_cast<std::int64_t>(text.size());
+  // Most words are a number no wider than its width, or a word no width cuts: taken as they are.
+  if (t.overlong || t.quoted ||
+      (t.hasValue && (widthOf(widthValue_) <= 0 || size <= static_cast<std::int64_t>(widthOf(widthValue_))))) {
+    assembler_->add(assemblyItem(t, text, decimalMark));
+    counted(t, text);
+    return;
   }
-  // The point's values and whatever was passed over up to them go; a point that is not whole where
-  // its values are looked for is refused.
-  passText(first);
-  position_ = std::max(i, position_ + 1);
-  if (refused) return pointFailed(errorLine, why);
-  if (taken < count) {
-    // A value missing, the source going on behind where the point's values are looked for: the
-    // next value may be this point's, parted from it by a long gap, or the next point's. It is read
-    // as the next point's (a lone stray value shifts nothing), and the protocol says that the
-    // pairing may have moved.
-    return pointFailed(errorLine, beyond ? kTextValueMissingShift : kTextValueMissing);
+  const WordRules rules{decimalMark, false};
+  // The word's parts between semicolons and commas, each cut at the width of the value it begins,
+  // counted in characters (U+2212 is one); each cut a word of its own, classified as every word is.
+  std::size_t at = 0;
+  bool first = true;
+  bool apart = false;  // a semicolon or a comma stands in front of the next cut
+  while (at < text.size()) {
+    const std::size_t partEnd = t.hasValue ? text.size() : widthPartingFrom(text, at, decimalMark);
+    // A part meant as a value is cut at the widths, each cut behind the one in front of it; its
+    // kind is looked at once, so that a long word costs its length.
+    const bool cuts =
+        at < partEnd &&
+        cutByWidth(at == 0 && partEnd == text.size() ? t.kind : wordKind(text.substr(at, partEnd - at), rules));
+    while (at < partEnd) {
+      std::size_t end = partEnd;
+      const int width = widthOf(widthValue_);
+      if (cuts && width > 0 && partEnd - at > static_cast<std::size_t>(width)) {
+        std::size_t k = at;
+        for (int c = 0; c < width && k < partEnd; ++c) k += characterBytes(text, k);
+        end = std::min(k, partEnd);
+      }
+      const std::string_view piece = text.substr(at, end - at);
+      Token p = t;
+      p.from = t.from + static_cast<std::int64_t>(at);
+      p.to = t.from + static_cast<std::int64_t>(end);
+      if (!first) {
+        // Glued to the cut in front of it: no blank stands between.
+        p.blankInFront = p.tabInFront = false;
+        p.blanks = 0;
+      }
+      if (at != 0 || end != text.size()) {
+        p.hasValue = readPlainNumber(piece, decimalMark, p.value);
+        p.kind = p.hasValue ? WordKind::Number : wordKind(piece, rules);
+      }
+      AssemblyItem item = assemblyItem(p, piece, decimalMark);
+      item.apart = std::exchange(apart, false);
+      assembler_->add(item);
+      counted(p, piece);
+      first = false;
+      at = end;
+    }
+    // The semicolon or comma that parts them passes as text.
+    if (at < text.size()) {
+      noteWords(t.from + static_cast<std::int64_t>(at), t.from + static_cast<std::int64_t>(at) + 1, WordFate::Text);
+      ++at;
+      first = false;
+      apart = true;
+      nameInFront_ = false;
+    }
   }
-  point.x = options_.swappedSource ? *values[1] : *values[0];
-  point.y = options_.swappedSource ? *values[0] : *values[1];
-  if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;
-  point.h = options_.threeD ? *values[2] : 0.0;
-  point.notation.clear();
-  return kPointRead;
 }
 
 int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -562,6 +563,9 @@ class StreamPointReader : public PointReader {
   virtual int readPoint(PointValues& point, std::string& errorLine) = 0;
   // True where answers wait that the reader has found already, wherever position_ stands.
   virtual bool answersWaiting() const { return false; }
+  // Where the bytes the stream keeps begin at a call's start: position_, or in front of it where
+  // the reader reads on from there.
+  virtual std::int64_t keptFrom() const { return position_; }
   // A point refused for `why`, or for the text numbered `text`: its error line names it by its
   // place.
   int pointFailed(std::string& errorLine, const std::string& why);
@@ -604,13 +608,6 @@ class StreamPointReader : public PointReader {
   // readPoint() asks (`asksWordStart_`).
   bool startsInWord_ = false;
   bool asksWordStart_ = true;
-  // Whether words stand in front of the call's start on its line is asked (wordsInFrontOnLine_).
-  bool looksBack_ = true;
-  // Where the call began.
-  std::int64_t callStart_ = 0;
-  // A word stands in front of where the call began, on its line; right in front of it.
-  bool wordsInFrontOnLine_ = false;
-  bool callStartsBetweenWords_ = true;
   // What the walk of walkNotationSeparators() found ahead, for the calls behind it.
   StopAhead stopAhead_;
   const RunTexts& texts_;
@@ -640,18 +637,24 @@ class BlockReader : public StreamPointReader {
               Kind kind, std::size_t readBytes = TextStream::kReadBytes);
   bool keepLedger(WordLedger* ledger) override {
     ledger_ = ledger;
-    // The values by separator note each word as the assembler judges it.
-    ledgerByFrame_ = kind_ != Kind::NumbersBySeparator;
+    // The values across lines note each word as the assembler judges it.
+    ledgerByFrame_ = kind_ != Kind::NumbersBySeparator && kind_ != Kind::NumbersByWidth;
     return true;
   }
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
   bool answersWaiting() const override { return assembler_ != nullptr && assembler_->ready(); }
-  // The readers of numbers run on the stream's words and offsets from position_ on.
-  int numbersBySeparator(PointValues& point, std::string& errorLine);
-  int numbersByWidth(PointValues& point, std::string& errorLine);
-  // The readers of notations likewise.
+  // The lexer reads on from where it stands, which may lie in front of position_ (an answer that
+  // moved position_ on by one byte).
+  std::int64_t keptFrom() const override { return std::min(position_, lexedTo_); }
+  // The values across lines, by separator and by width: the one lexer's tokens, grouped into points
+  // by the one assembler.
+  int numbersAcrossLines(PointValues& point, std::string& errorLine);
+  // A token of the lexer by width, to the assembler: a word longer than the width of the value it
+  // begins is cut at that width, and a semicolon or a comma that parts values is cut out of it.
+  void addByWidth(const Token& t, char decimalMark);
+  // The readers of notations, on the stream's words and offsets from position_ on.
   int notationBySeparator(PointValues& point, std::string& errorLine);
   int notationByWidth(PointValues& point, std::string& errorLine);
   // The end of the run of letters and digits that goes on behind `digit` (within the stream's
@@ -667,49 +670,6 @@ class BlockReader : public StreamPointReader {
   // Offset behind the word that runs on from `from`, however far: the stream's reach moves on with
   // it, as nothing of it is kept. Words end at blanks, and at the separator when `separator`.
   std::int64_t pastLongWord(std::int64_t from, bool separator);
-  bool separatorAt(std::int64_t at);
-  // Length of what parts words at `at`: a blank of any width, a line break or the separator; 0
-  // where a word's character or nothing stands.
-  std::int64_t partingLength(std::int64_t at);
-  // Values by width are parted by blanks, tabs, line breaks, no-break and thin spaces, semicolons,
-  // and commas not glued to a digit: the length of such a character at `at` (held by the stream),
-  // 0 when none stands there.
-  std::size_t partingAt(std::int64_t at, char decimalMark);
-  // The offset behind the value word at `from` by width: up to the next parting character, after
-  // `limit` characters at most (0: no limit).
-  std::int64_t widthWordEnd(std::int64_t from, std::size_t limit, char decimalMark);
-
-  // The first offset from `from` on that holds no blank on the line.
-  std::int64_t pastBlanksOnLine(std::int64_t from);
-  // True when the word [word, end) is meant as a value (meantAsValue()): a sign or mark alone only
-  // with a value behind it on its line, whose word ends as `wordEndOf` cuts it.
-  template <class WordEndOf>
-  bool meantAsValueAt(std::int64_t word, std::int64_t end, char decimalMark, WordEndOf wordEndOf);
-  // True when the word [word, end), digits alone, is a name's ("Pkt 12", "Süd 2"): it stands right
-  // behind a name's word on its line, blanks alone between, and the values on its line make whole
-  // points without such words, or make none with them.
-  template <class WordEndOf>
-  bool namesDigitsAt(std::int64_t word, std::int64_t end, char decimalMark, WordEndOf wordEndOf);
-  // What stands on the line of a word that starts like a number but is none, meant as a point's
-  // first value: the words meant as values from it to its line's end, it among them, and whether
-  // the line from `lineFrom` holds other text. Words end as `wordEndOf` cuts them, and are parted
-  // as values by width are.
-  struct LineOfWord {
-    int values = 0;
-    int numbers = 0;  // of the values, those that are numbers (or signs parted from their digits)
-    bool text = false;
-    bool inFront = false;           // a word stands in front of it on its line
-    bool likeBehindNumber = false;  // a word that is no number stands behind a number
-  };
-  template <class WordEndOf>
-  LineOfWord lineOfWord(std::int64_t lineFrom, std::int64_t word, char decimalMark, WordEndOf wordEndOf);
-  // True when such a word goes into no point and is refused alone: where its line holds text, or
-  // values that make no whole points with it (a date in front of a point's values), or such words
-  // alone behind a point's values (a logger's date and time); among values that do, it is a damaged
-  // value and takes its partners, as do such words alone on their line (the other decimal mark).
-  enum class DamagedWord { TakesPartners, Alone, AloneOnLine };
-  DamagedWord damagedWord(const LineOfWord& line) const;
-
   const FileOptions& options_;
   Kind kind_;
   ValueWindow values_;
@@ -717,10 +677,16 @@ class BlockReader : public StreamPointReader {
   bool lineBreakParts_;    // the separator is the blank or the tab: a line break is one too
   std::string parting_;    // the separator with the blank and the tab: no grouping marks here
   std::string joining_;    // the separator's characters that are no blank
-  // The values by separator: the one lexer's tokens, grouped into points by the one assembler.
+  // The values across lines: the one lexer's tokens, grouped into points by the one assembler.
   std::unique_ptr<StreamLexer> lexer_;
   std::unique_ptr<Assembler> assembler_;
   bool lexerEnded_ = false;
+  // Behind the last token the lexer gave: it reads on from there or behind.
+  std::int64_t lexedTo_ = std::numeric_limits<std::int64_t>::max();
+  // By width: the value of the point the next word comes as (0 x, 1 y, 2 the height), and whether
+  // the last word on the line is a name's or other text (digits behind it are the name's).
+  int widthValue_ = 0;
+  bool nameInFront_ = false;
   // The run of letters and digits that notationByWidth() last looked through, [from, end), and
   // the last letter in it (-1: none): a call behind it in the same run (a word of notations glued
   // together) goes on from what was found, not through the run again. The bytes stay what they

@@ -21,6 +21,7 @@ std::string shownValue(double v) {
 std::string why(const Assembled& a) {
   if (a.text == kTextValueApart) return "apart";
   if (a.text == kTextValueAloneMayShift) return "alone";
+  if (a.text == kTextValueMissingShift) return "missing, pairs may move";
   switch (a.why) {
     case FieldRefusal::Sign:
       return "sign";
@@ -37,13 +38,14 @@ std::string why(const Assembled& a) {
   }
 }
 
-// The answers to `source` in order: a point as "P x y [h]", a refusal as "R why {its words}".
+// The answers to `source` in order: a point as "P x y [h]", a refusal as "R why {its words}" (a
+// sign parted from its digits a word of its own).
 std::string assembled(std::string_view source, std::string_view separator, bool threeD,
-                      std::int64_t reach = std::int64_t{1} << 20) {
+                      std::int64_t reach = std::int64_t{1} << 20, std::int64_t valuesWithin = 0) {
   LexRules rules;
   rules.separator = separator;
   TextLexer lexer(source, rules);
-  Assembler assembler(threeD ? 3 : 2, separator == " " || separator == "\t", reach);
+  Assembler assembler(threeD ? 3 : 2, separator.empty() || separator == " " || separator == "\t", reach, valuesWithin);
   std::string out;
   const auto take = [&] {
     while (assembler.ready()) {
@@ -93,15 +95,15 @@ TEST(Assembler, EachWordIsWhatItsRoleAndPlaceMakeIt) {
       {"... on the next line", "612346.5 5712346.5\nGR 88.25\n1 2 3\n", " ", true,
        "P 612346.5 5712346.5 88.25 | P 1 2 3"},
       {"a sign parted from x takes its point, no value left", "- 612346.5 5712346.5\n1 2\n", " ", false,
-       "R sign {- 612346.5,5712346.5} | P 1 2"},
+       "R sign {-,612346.5,5712346.5} | P 1 2"},
       {"a remark ending in a dash in front of the values", "Weg \xE2\x80\x93 612346.5 5712346.5\n1 2\n", " ", false,
-       "R sign {\xE2\x80\x93 612346.5,5712346.5} | P 1 2"},
+       "R sign {\xE2\x80\x93,612346.5,5712346.5} | P 1 2"},
       {"a sign parted from y in 3D", "612346.5 - 5712346.5 88.25\n1 2 3\n", " ", true,
-       "R sign {612346.5,- 5712346.5,88.25} | P 1 2 3"},
+       "R sign {612346.5,-,5712346.5,88.25} | P 1 2 3"},
       {"a refused point's digits are not read again", "5334778.894;- 796987.274;5827473.090;691602.325;\n", ";", false,
-       "R sign {5334778.894,- 796987.274} | P 5827473.09 691602.325"},
+       "R sign {5334778.894,-,796987.274} | P 5827473.09 691602.325"},
       {"... behind a y that only looks like a number", "5334778.894;3.OG;- 796987.274;5827473.090;\n1;2\n", ";", false,
-       "R no number {5334778.894,3.OG} | R sign {- 796987.274,5827473.090} | P 1 2"},
+       "R no number {5334778.894,3.OG} | R sign {-,796987.274,5827473.090} | P 1 2"},
       {"a spreadsheet's export: quoted names pass, quoted numbers are values",
        "\"P 1\";\"612345.678\";\"5712345.25\";\"Stra\xC3\x9F"
        "e 7, Ecke\"\n",
@@ -142,7 +144,7 @@ TEST(Assembler, EveryLineEndGroupsAlike) {
     if (*end == '\0') source.pop_back();
     SCOPED_TRACE(testing::PrintToString(source));
     EXPECT_EQ(assembled(source, " ", true),
-              "P 612346.5 5712346.5 88.25 | R sign {- 1,2,3} | R no number {12.03.2024} | P 4 5 6");
+              "P 612346.5 5712346.5 88.25 | R sign {-,1,2,3} | R no number {12.03.2024} | P 4 5 6");
   }
 }
 
@@ -159,6 +161,36 @@ TEST(Assembler, APointTakesNoWordBeyondItsReach) {
   // A point names its own value first, then the words it took.
   EXPECT_EQ(assembled("1 2 3 4 5 6 7 8\n", ";", false, 8), "R two readings {4,1,2,3} | R two readings {8,5,6,7}");
   EXPECT_EQ(assembled("1;2 3 4 5 6 7 8\n", ";", false, 8), "R two readings {1,2,3,4} | R two readings {8,5,6,7}");
+}
+
+}  // namespace
+}  // namespace vdm::filetrans
+
+namespace vdm::filetrans {
+namespace {
+
+// Where a point's values begin within a bound of its first (as by width), a value further behind
+// begins the next point; the open point is refused, and says that the pairs behind may have moved.
+TEST(Assembler, APointsValuesBeginWithinTheirBound) {
+  const std::string gap(20, ' ');
+  struct Row {
+    const char* what;
+    std::string source;
+    bool threeD;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"y just within", "1" + gap.substr(0, 18) + "2\n3 4\n", false, "P 1 2 | P 3 4"},
+      {"y at the bound begins the next point", "1" + gap.substr(0, 19) + "2 3\n", false,
+       "R missing, pairs may move {1} | P 2 3"},
+      {"... across lines", "1\n" + gap + "\n2 3\n", false, "R missing, pairs may move {1} | P 2 3"},
+      {"the height beyond it, measured from x", "1 2" + gap + "3\n4 5 6\n", true,
+       "R missing, pairs may move {1,2} | P 3 4 5 | R missing {6}"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(assembled(row.source, "", row.threeD, std::int64_t{1} << 20, 20), row.expected);
+  }
 }
 
 }  // namespace

@@ -737,16 +737,13 @@ std::vector<Row> rows() {
              {refused(1, {kTextPointNotANumber, kTextValueSign}), refused(2, {kTextPointNotANumber}),
               point(612345.678, 5712345.25, 87.5), refused(4, {kTextPointNotANumber, kTextValueSign}),
               refused(5, {kTextPointNotANumber}), point(612346.5, 5712346.5, 88)}},
-            // Behind the values no value stands behind it on its line either: across lines by
-            // separator its line says so.
+            // Behind the values no value stands behind it on its line either: its line says so.
             {"a date behind the values on their line",
              reader,
              blanks,
              false,
              "612345.678{s}5712345.25{s}12.03.2024\n612346.5{s}5712346.5\n",
-             {first,
-              refused(2, {reader == ReaderKind::ValuesAcrossWidth ? kTextPointNotANumber : kTextValueAloneMayShift}),
-              second}},
+             {first, refused(2, {kTextValueAloneMayShift}), second}},
         });
   }
   // A mark glued to a number's digits, in front of x or behind y, makes the word no number: the
