@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <utility>
 
 #include "filetrans/lexer.h"
+#include "filetrans/notationcells.h"
 #include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
 #include "helpers/fieldseparator.h"
@@ -348,6 +350,383 @@ int StreamPointReader::pointFailed(std::string& errorLine, const std::string& wh
   return pointRefusedAt(points_, texts_, errors_, errorLine, why);
 }
 
+// Notations across lines at a separator, read from the lexer's tokens. Words come one at a time;
+// the last word of a field waits for what ends the field (a separator makes a notation there a
+// point's), and the words behind a notation's separator on its line wait for the point's end.
+// Nothing is held but the word in front, the open point's ends and the answers not yet given.
+struct StreamPointReader::NotationTokens {
+  struct Word {
+    std::int64_t from = 0, to = 0;
+    WordKind kind = WordKind::Text;
+    bool quoted = false, overlong = false, hasValue = false;
+    bool nameDigits = false;  // digits alone right behind a name's word: the name's
+    bool stuck = false;       // a notation's letters and digits with other text stuck to them
+    double value = 0.0;
+  };
+  struct Answer {
+    bool read = false;
+    std::string notation;
+    double h = 0.0;
+    int why = 0;
+    bool namesSeparator = false;  // the reason names the separator
+    std::int64_t to = 0;
+    // The answer's words, [from, to) each.
+    std::int64_t ranges[2][2] = {};
+    int rangeCount = 0;
+  };
+  // The point of a notation whose separator came: the words behind it on its line up to the next
+  // notation are its height and what stands behind it.
+  struct Open {
+    bool active = false;
+    bool glued = false;      // a notation with text glued to it: refused, two readings
+    bool heightDue = false;  // in 3D the next word on the line is the height, whatever it holds
+    int textInField = 0;     // words passed as text behind the point since the last separator
+    Word notation;
+    std::string text;
+    double h = 0.0;
+    std::int64_t inPointTo = 0;  // behind the notation, or its height
+    int why = 0;
+    std::int64_t refusedFrom = -1;  // the words from here on go with the refused point
+    std::int64_t lastTo = 0;        // behind the last word it took
+    // A lone mark behind the point, noted as text unless a value follows it: then it is that
+    // value's sign and goes with it.
+    bool mark = false;
+    std::int64_t markFrom = 0, markTo = 0;
+  };
+
+  NotationTokens(TextStream& t, std::int64_t start, const LexRules& rules, bool threeD, bool lineBreakParts,
+                 WordLedger* ledger)
+      : lexer(t, start, rules),
+        decimalMark(rules.words.decimalMark),
+        threeD(threeD),
+        lineBreakParts(lineBreakParts),
+        heightRules{HeightMode::AcrossLines, rules.words.decimalMark, rules.separator, 0},
+        ledger(ledger) {}
+
+  StreamLexer lexer;
+  char decimalMark;
+  bool threeD, lineBreakParts;
+  HeightRules heightRules;
+  WordLedger* ledger;
+  bool ended = false;
+  // The last word of the field so far, and the words in front of it in its field.
+  bool pending = false;
+  Word word;
+  std::string wordText;
+  int wordsInFront = 0;
+  int fieldWords = 0;
+  bool behindName = false;  // the word in front on the line, blanks alone between, is a name
+  Open open;
+  std::deque<Answer> answers;
+
+  void note(std::int64_t from, std::int64_t to, WordFate fate) const {
+    if (ledger != nullptr && from < to) ledger->note(from, to, fate);
+  }
+
+  static NotationRole roleOf(const Word& w, std::string_view text) {
+    if (w.nameDigits) return NotationRole::Name;
+    switch (w.kind) {
+      case WordKind::Number:
+        return NotationRole::Number;
+      case WordKind::NumberLike:
+        return NotationRole::NumberLike;
+      case WordKind::GluedNotation:
+        return NotationRole::Glued;
+      case WordKind::LoneMark:
+        // A decimal mark alone is no sign.
+        if (w.quoted) return NotationRole::Quoted;
+        return onlySigns(text) ? NotationRole::Sign : NotationRole::Remark;
+      case WordKind::Name:
+        return w.quoted ? NotationRole::Quoted : NotationRole::Code;
+      case WordKind::Notation:
+      case WordKind::Text:
+        break;
+    }
+    return w.quoted ? NotationRole::Quoted : NotationRole::Remark;
+  }
+  static NotationCell cellOf(const Word& w, NotationPlace place, std::string_view text) {
+    return notationCell(NotationFinding::BySeparator, roleOf(w, text), place);
+  }
+
+  Answer& refusedAlone(const Word& w, int why, bool namesSeparator = false) {
+    Answer& a = answers.emplace_back();
+    a.why = why;
+    a.namesSeparator = namesSeparator;
+    a.to = w.to;
+    a.ranges[0][0] = w.from;
+    a.ranges[0][1] = w.to;
+    a.rangeCount = 1;
+    return a;
+  }
+
+  // A word that stands in no point, in front of a notation in its field or alone: the table's.
+  void alone(const Word& w) {
+    if (w.overlong) {
+      // Its bytes are no longer held: a number or a notation cut short is named whole.
+      if (w.kind == WordKind::NumberLike) {
+        refusedAlone(w, kTextNumberApart);
+      } else if (w.kind == WordKind::Notation || w.kind == WordKind::GluedNotation) {
+        refusedAlone(w, kTextNotationWithoutSeparator, true);
+      } else {
+        note(w.from, w.to, WordFate::Text);
+      }
+      return;
+    }
+    if (w.kind == WordKind::Notation || w.stuck) {
+      // Beside other text in its field, or with text stuck to it: it has no separator of its own.
+      refusedAlone(w, kTextNotationWithoutSeparator, true);
+      return;
+    }
+    const NotationCell cell = cellOf(w, NotationPlace::Alone, {});
+    if (cell.outcome == NotationOutcome::Text) {
+      note(w.from, w.to, w.nameDigits ? WordFate::Kept : WordFate::Text);
+    } else {
+      refusedAlone(w, notationWhy(cell, threeD));
+    }
+  }
+
+  void openPoint(bool glued, bool heightDue) {
+    open = {};
+    open.active = true;
+    open.glued = glued;
+    open.heightDue = heightDue;
+    open.notation = word;
+    open.text = wordText;
+    if (word.quoted && open.text.size() >= 2) open.text = open.text.substr(1, open.text.size() - 2);
+    open.inPointTo = open.lastTo = word.to;
+    if (glued) {
+      open.why = kTextNotationValueBehind;
+      open.refusedFrom = word.from;
+    }
+  }
+
+  // The waiting word ends its field: `separator` where a separator (or, with the blank or the tab
+  // as separator, a line end) ends it at `at`, else a line end or another word.
+  void fieldEnds(bool separator, bool lineEnd, std::int64_t at) {
+    if (!pending) return;
+    pending = false;
+    const Word& w = word;
+    const bool notation = !w.overlong && w.kind == WordKind::Notation;
+    const bool glued = !w.overlong && w.kind == WordKind::GluedNotation;
+    if (separator && (notation || glued)) {
+      if (at - w.from >= static_cast<std::int64_t>(kNotationSpanBytes)) {
+        // Only blanks part it from a separator too far behind it to be its own.
+        refusedAlone(w, kTextNotationWithoutSeparator, true);
+        return;
+      }
+      openPoint(glued, threeD);
+      return;
+    }
+    if (notation && lineEnd && wordsInFront == 0) {
+      // Alone in its field at its line's end: read, with no height behind it.
+      openPoint(false, false);
+      return;
+    }
+    alone(w);
+  }
+
+  void refusePoint(std::int64_t from, int why) {
+    open.refusedFrom = from;
+    open.why = why;
+    open.textInField = 0;
+  }
+
+  // A word behind an open point's separator on its line: false where it ends the point's words
+  // (a notation, or one with text glued to it behind the height) and opens a field of its own.
+  bool behindPoint(const Word& w, std::string_view text) {
+    const bool notation = !w.overlong && (w.kind == WordKind::Notation || w.kind == WordKind::GluedNotation);
+    if (open.heightDue) {
+      open.heightDue = false;
+      open.lastTo = w.to;
+      if (open.refusedFrom >= 0) return true;
+      if (w.kind == WordKind::Number && !w.overlong) {
+        FieldNumber n;
+        if (!w.hasValue) n = readFieldNumber(text, {decimalMark, {}, false, false});
+        if (w.hasValue || n) {
+          open.h = w.hasValue ? w.value : n.value;
+          open.inPointTo = w.to;
+          return true;
+        }
+        refusePoint(open.notation.from, heightWordRefusal(text, heightRules));
+        return true;
+      }
+      const NotationCell cell = cellOf(w, NotationPlace::Between, text);
+      int why = notationWhy(cell, threeD);
+      // The number rule says why a word is no height where it knows more (the other decimal mark, a
+      // dash for a sign).
+      if ((why == kTextHeightNotANumber || why == kTextValueSign) && !w.overlong && !w.quoted) {
+        why = heightWordRefusal(text, heightRules);
+      }
+      refusePoint(open.notation.from, why);
+      return true;
+    }
+    if (notation) return false;
+    open.lastTo = w.to;
+    if (open.refusedFrom >= 0) return true;
+    const NotationCell cell = cellOf(w, NotationPlace::Behind, text);
+    if (w.kind == WordKind::LoneMark && !w.quoted) {
+      markPassed();
+      open.mark = true;
+      open.markFrom = w.from;
+      open.markTo = w.to;
+      return true;
+    }
+    if (cell.outcome == NotationOutcome::RefusedWithPoint) {
+      refusePoint(open.mark ? open.markFrom : w.from, notationWhy(cell, threeD));
+      open.mark = false;
+      return true;
+    }
+    markPassed();
+    note(w.from, w.to, w.nameDigits ? WordFate::Kept : WordFate::Text);
+    ++open.textInField;
+    return true;
+  }
+  void markPassed() {
+    if (open.mark) note(open.markFrom, open.markTo, WordFate::Text);
+    open.mark = false;
+  }
+
+  void closePoint() {
+    if (!open.active) return;
+    open.active = false;
+    markPassed();
+    Answer& a = answers.emplace_back();
+    a.to = std::max(open.lastTo, open.inPointTo);
+    if (open.refusedFrom < 0) {
+      a.read = true;
+      a.notation = std::move(open.text);
+      a.h = open.h;
+      a.ranges[0][0] = open.notation.from;
+      a.ranges[0][1] = open.inPointTo;
+      a.rangeCount = 1;
+      return;
+    }
+    a.why = open.why;
+    a.ranges[0][0] = open.notation.from;
+    if (open.refusedFrom <= open.inPointTo) {
+      a.ranges[0][1] = open.lastTo;
+      a.rangeCount = 1;
+    } else {
+      a.ranges[0][1] = open.inPointTo;
+      a.ranges[1][0] = open.refusedFrom;
+      a.ranges[1][1] = open.lastTo;
+      a.rangeCount = 2;
+    }
+  }
+
+  void add(const Token& k) {
+    switch (k.type) {
+      case TokenType::Word:
+        addWord(k);
+        return;
+      case TokenType::Separator:
+        // A run of blanks as separator parts a name from its digits no more than a blank does.
+        behindName = behindName && lineBreakParts;
+        if (open.active && open.heightDue) {
+          // An empty field where the height belongs: it is missing.
+          open.heightDue = false;
+          refusePoint(open.notation.from, heightWordRefusal({}, heightRules));
+        }
+        open.textInField = 0;
+        fieldEnds(true, false, k.from);
+        fieldWords = 0;
+        return;
+      case TokenType::LineEnd:
+      case TokenType::End:
+        behindName = false;
+        fieldEnds(lineBreakParts, true, k.from);
+        fieldWords = 0;
+        closePoint();
+        if (k.type == TokenType::End) ended = true;
+        return;
+    }
+  }
+
+  void addWord(const Token& k) {
+    Word w;
+    w.from = k.from;
+    w.to = k.to;
+    w.kind = k.kind;
+    w.quoted = k.quoted;
+    w.overlong = k.overlong;
+    w.hasValue = k.hasValue;
+    w.value = k.value;
+    const std::string_view text = lexer.text(k);
+    if (behindName && k.blankInFront && !k.tabInFront && k.kind == WordKind::Number && !k.quoted && !text.empty()) {
+      w.nameDigits = std::all_of(text.begin(), text.end(), isDigitChar);
+    }
+    behindName = k.kind == WordKind::Name && !k.quoted && !k.overlong;
+    if (k.kind == WordKind::Text && !k.quoted && !k.overlong) {
+      bool notation = false;
+      w.stuck = notationRunAt(text, 0, notation) < text.size() && notation;
+    }
+    // Words in front of it in its field: the words the point in front took are none.
+    int inFront = fieldWords++;
+    if (pending) fieldEnds(false, false, k.from);
+    if (open.active) {
+      if (behindPoint(w, text)) return;
+      inFront = open.refusedFrom >= 0 ? 0 : open.textInField;
+      closePoint();
+    }
+    pending = true;
+    word = w;
+    wordsInFront = inFront;
+    if (!w.overlong && (w.kind == WordKind::Notation || w.kind == WordKind::GluedNotation)) {
+      wordText.assign(text);
+    }
+  }
+
+  // True when nothing waits for what follows.
+  bool idle() const { return !pending && !open.active && answers.empty(); }
+};
+
+StreamPointReader::~StreamPointReader() = default;
+
+bool StreamPointReader::notationAnswersWaiting() const {
+  return notationTokens_ != nullptr && !notationTokens_->answers.empty();
+}
+
+int StreamPointReader::notationsBySeparator(PointValues& point, std::string& errorLine, const FileOptions& options,
+                                            bool sheets) {
+  const std::string_view sep = separatorOrDefault(options.sourceSeparator);
+  if (!notationTokens_) {
+    LexRules rules;
+    rules.separator = sep;
+    rules.words = {options.decimalCommaSource ? ',' : '.', true};
+    notationTokens_ =
+        std::make_unique<NotationTokens>(stream_, position_, rules, options.threeD, lineBreakSeparates(sep), ledger_);
+  }
+  (void)sheets;
+  NotationTokens& n = *notationTokens_;
+  while (n.answers.empty()) {
+    if (n.ended) return kSourceEnd;
+    const Token t = n.lexer.next();
+    n.add(t);
+    // Nothing in front of the next token is looked at again: the stream's span begins there, so
+    // that no character the lexer looks at is cut by the span's end.
+    stream_.keep(t.to);
+    // A long way without a point ends the call behind a line break, so that a run shows its
+    // progress.
+    if (t.type == TokenType::LineEnd && n.idle() && t.to - position_ >= kLongestWay) {
+      position_ = t.to;
+      return kSkipped;
+    }
+  }
+  NotationTokens::Answer a = std::move(n.answers.front());
+  n.answers.pop_front();
+  position_ = std::max(position_ + 1, a.to);
+  for (int k = 0; k < a.rangeCount; ++k) {
+    n.note(a.ranges[k][0], a.ranges[k][1], a.read ? WordFate::InPoint : WordFate::Refused);
+  }
+  if (!a.read) {
+    return pointFailed(errorLine, a.namesSeparator ? separatorNamed(texts_[a.why], sep) : texts_[a.why]);
+  }
+  point.notation = std::move(a.notation);
+  point.h = a.h;
+  point.x = point.y = 0.0;
+  return kPointRead;
+}
+
 BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts,
                          ErrorSink& errors, Kind kind, std::size_t readBytes)
     : StreamPointReader(
@@ -360,7 +739,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       separator_(separatorOrDefault(options.sourceSeparator)),
       lineBreakParts_(lineBreakSeparates(separator_)) {
   asksWordStart_ = kind == Kind::NotationByWidth;
-  looksBack_ = kind != Kind::NumbersBySeparator;
+  looksBack_ = kind != Kind::NumbersBySeparator && kind != Kind::NotationBySeparator;
   if (kind == Kind::NotationByWidth) wordCut_ = ";";
   if (kind == Kind::NumbersBySeparator) quoteOpensBehind_ = separator_;
   parting_ = separator_ + std::string(kBlankBytes);
@@ -762,66 +1141,7 @@ int BlockReader::numbersByWidth(PointValues& point, std::string& errorLine) {
 }
 
 int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine) {
-  TextStream& t = stream_;
-  const std::string_view sep = separator_;
-  const char d = options_.decimalCommaSource ? ',' : '.';
-  const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
-  // A number passed over stands in no point, and a notation there has no separator of its own:
-  // each is named alone, position_ behind it.
-  const auto named = [&](const WordSpan& n) {
-    if (n.begin < 0) return kNoNotationHere;
-    position_ = n.end;
-    return n.notation ? pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep))
-                      : pointFailed(errorLine, kTextNumberApart);
-  };
-  const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd,
-                         std::int64_t field) -> int {
-    // A notation of letters and digits, at least one of each and three in all, in front of the
-    // separator; blanks (no line break) and quotes between.
-    const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
-    const auto apart = [&](std::int64_t to) {
-      return named(numberPassedOver(t, field, to, false, d, sep, true, true, nameDigits()));
-    };
-    bool withHeight = options_.threeD;
-    if (lineEnd.is) {
-      const std::optional<int> code = stepAtLineEnd(
-          t, from, s, lineEnd.fieldFrom, span, compactNotationAt, position_, withHeight,
-          [&] { return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep)); });
-      if (code) return *code == kNoNotationHere ? apart(s) : *code;
-    }
-    if (!span.found) {
-      // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`): its word
-      // begins in its field, never in front of the separator that opens it (`x;32UMV1234512345"5";`).
-      const std::int64_t start = gluedCompactNotationAt(t, field, s, sep, d);
-      if (start < 0) return apart(s);
-      const auto apartThenText = [&](std::int64_t to) {
-        const int code = apart(to);
-        if (code == kNoNotationHere) passText(to);
-        return code;
-      };
-      return gluedNotationRefused(t, start, s, behind, withHeight, options_, sep, compactNotationStartsAt, position_,
-                                  point, apartThenText, failed);
-    }
-    if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
-    passText(from + static_cast<std::int64_t>(span.start));
-    if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {
-      // Only blanks part it from a separator too far behind it to be its own: it has none, and is
-      // named rather than passed over.
-      position_ = behind;
-      return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep));
-    }
-    return notationPointBySeparator(t, from + static_cast<std::int64_t>(span.start),
-                                    from + static_cast<std::int64_t>(span.end), s, behind, withHeight, options_, sep,
-                                    compactNotationStartsAt, {}, position_, point, failed);
-  };
-  // Text too far in front of a separator to hold its notation, looked at once.
-  const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord) {
-    WordSpan n = numberPassedOver(t, from, to, inWord, d, sep, false, true, nameDigits());
-    // A word that runs on past the stream's reach is named once, whole however long.
-    if (n.begin >= 0 && n.end >= t.reach()) n.end = pastLongWord(n.end, true);
-    return named(n);
-  };
-  return walkNotationSeparators(t, sep, position_, found, passed, &stopAhead_);
+  return notationsBySeparator(point, errorLine, options_, false);
 }
 
 template <class BeforeRead>

@@ -551,6 +551,7 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
 // outside the window is counted, so that a refused point is named by its place.
 class StreamPointReader : public PointReader {
  public:
+  ~StreamPointReader() override;
   int read(PointValues& point, std::string& errorLine, long counter) final;
   const std::string& readFailure() const final { return readFailure_; }
 
@@ -616,11 +617,20 @@ class StreamPointReader : public PointReader {
   const RunTexts& texts_;
   ErrorSink& errors_;
 
+  // Notations across lines at the source's separator, read from the one lexer's tokens: each word's
+  // fate is the notation table's (notationcells.h) for its role and its place beside the notation.
+  // `sheets`: a sheet's four digits and its quadrant behind one blank are one notation (`3546 NW412`).
+  // Notes the word ledger itself.
+  int notationsBySeparator(PointValues& point, std::string& errorLine, const FileOptions& options, bool sheets);
+  bool notationAnswersWaiting() const;
+
  private:
   // Notes [noted_, to) as `fate`, the end of the source known the bound; text around the kept words.
   void noteUpTo(std::int64_t to, WordFate fate);
   void noteCall(int code);
 
+  struct NotationTokens;
+  std::unique_ptr<NotationTokens> notationTokens_;
   long points_ = 0;  // points read, refused or outside the window so far
   std::string readFailure_;
   std::int64_t noted_;                         // the ledger holds the bytes in front of it
@@ -640,14 +650,16 @@ class BlockReader : public StreamPointReader {
               Kind kind, std::size_t readBytes = TextStream::kReadBytes);
   bool keepLedger(WordLedger* ledger) override {
     ledger_ = ledger;
-    // The values by separator note each word as the assembler judges it.
-    ledgerByFrame_ = kind_ != Kind::NumbersBySeparator;
+    // The values and the notations by separator note each word as they judge it.
+    ledgerByFrame_ = kind_ != Kind::NumbersBySeparator && kind_ != Kind::NotationBySeparator;
     return true;
   }
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
-  bool answersWaiting() const override { return assembler_ != nullptr && assembler_->ready(); }
+  bool answersWaiting() const override {
+    return (assembler_ != nullptr && assembler_->ready()) || notationAnswersWaiting();
+  }
   // The readers of numbers run on the stream's words and offsets from position_ on.
   int numbersBySeparator(PointValues& point, std::string& errorLine);
   int numbersByWidth(PointValues& point, std::string& errorLine);
