@@ -149,48 +149,6 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
   return wordsPassedOver(t, from, lo, to, inWord, decimalMark, separator, within, notations, names);
 }
 
-std::int64_t gluedCompactNotationAt(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
-                                    char decimalMark) {
-  const NotationSpan glued = gluedNotationInField(t, field, s, separator, decimalMark);
-  if (!glued.found) return -1;
-  const NotationSpan notation = compactNotationLeftOf(t.text(field, s), glued.start);
-  return notation.found ? field + static_cast<std::int64_t>(notation.start) : -1;
-}
-
-NotationSpan gluedNotationInField(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
-                                  char decimalMark) {
-  // At the source's end the field behind the last separator may hold nothing but the blanks the
-  // end passes over.
-  if (field >= s) return {false, 0, 0};
-  const std::string_view text = t.text(field, s);
-  // Nothing a number may start with, glued to a notation, stands in most fields: no cut there.
-  const bool mayGlue = std::any_of(text.begin(), text.end(), [&](char c) {
-    return c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || c == decimalMark ||
-           static_cast<unsigned char>(c) >= 0x80;
-  });
-  if (!mayGlue) return {false, text.size(), text.size()};
-  TextLexer lexer(text, {separator, {decimalMark, true}});
-  Token last;
-  for (Token k = lexer.next(); k.type != TokenType::End; k = lexer.next()) {
-    if (k.type == TokenType::Word) last = k;
-  }
-  if (last.type != TokenType::Word || last.kind != WordKind::GluedNotation) return {false, text.size(), text.size()};
-  // The glued text begins behind the word's letters and digits, a quote in front of them aside.
-  auto glue = static_cast<std::size_t>(last.from);
-  if (text[glue] == '"') ++glue;
-  while (glue < text.size() && isAlnumChar(text[glue])) ++glue;
-  return {true, glue, static_cast<std::size_t>(last.to)};
-}
-
-NotationHeight heightBehindSeparatorInStream(TextStream& t, std::int64_t behind, std::string_view separator,
-                                             char decimalMark, NotationStartAt notationAt, std::int64_t& position) {
-  const HeightRules rules{HeightMode::AcrossLines, decimalMark, separator, 0};
-  const NotationHeight h = heightInStream(
-      t, behind, [&](std::string_view text) { return heightBehindSeparator(text, 0, rules, notationAt); });
-  position = behind + static_cast<std::int64_t>(h.end);
-  return h;
-}
-
 NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char decimalMark,
                                             NotationStartAt notationAt, std::int64_t& position) {
   const HeightRules rules{HeightMode::AcrossLines, decimalMark, {}, 0};
@@ -361,6 +319,8 @@ struct StreamPointReader::NotationTokens {
     bool quoted = false, overlong = false, hasValue = false;
     bool nameDigits = false;  // digits alone right behind a name's word: the name's
     bool stuck = false;       // a notation's letters and digits with other text stuck to them
+    bool digits = false;      // ASCII digits alone
+    bool shortRun = false;    // with sheets: fewer than three letters and digits, a digit among them
     double value = 0.0;
   };
   struct Answer {
@@ -395,19 +355,22 @@ struct StreamPointReader::NotationTokens {
   };
 
   NotationTokens(TextStream& t, std::int64_t start, const LexRules& rules, bool threeD, bool lineBreakParts,
-                 WordLedger* ledger)
+                 bool sheets, WordLedger* ledger)
       : lexer(t, start, rules),
         decimalMark(rules.words.decimalMark),
         threeD(threeD),
         lineBreakParts(lineBreakParts),
         heightRules{HeightMode::AcrossLines, rules.words.decimalMark, rules.separator, 0},
+        sheets(sheets),
         ledger(ledger) {}
 
   StreamLexer lexer;
   char decimalMark;
   bool threeD, lineBreakParts;
   HeightRules heightRules;
+  bool sheets;
   WordLedger* ledger;
+
   bool ended = false;
   // The last word of the field so far, and the words in front of it in its field.
   bool pending = false;
@@ -492,7 +455,9 @@ struct StreamPointReader::NotationTokens {
     open.heightDue = heightDue;
     open.notation = word;
     open.text = wordText;
-    if (word.quoted && open.text.size() >= 2) open.text = open.text.substr(1, open.text.size() - 2);
+    if (word.quoted && open.text.size() >= 2 && open.text.front() == '"') {
+      open.text = open.text.substr(1, open.text.size() - 2);
+    }
     open.inPointTo = open.lastTo = word.to;
     if (glued) {
       open.why = kTextNotationValueBehind;
@@ -502,11 +467,15 @@ struct StreamPointReader::NotationTokens {
 
   // The waiting word ends its field: `separator` where a separator (or, with the blank or the tab
   // as separator, a line end) ends it at `at`, else a line end or another word.
-  void fieldEnds(bool separator, bool lineEnd, std::int64_t at) {
+  void fieldEnds(bool separator, bool lineEnd, std::int64_t at, int blanksInFront = 0) {
     if (!pending) return;
     pending = false;
     const Word& w = word;
-    const bool notation = !w.overlong && w.kind == WordKind::Notation;
+    // With sheets, digits alone are one (`3546`), and so is a shorter run with a digit where the
+    // blanks in front of its separator make three characters (`A1 ;`).
+    const bool notation =
+        !w.overlong && (w.kind == WordKind::Notation || (sheets && w.digits && w.to - w.from >= 3 && !w.quoted) ||
+                        (separator && w.shortRun && (w.to - w.from) + blanksInFront >= 3));
     const bool glued = !w.overlong && w.kind == WordKind::GluedNotation;
     if (separator && (notation || glued)) {
       if (at - w.from >= static_cast<std::int64_t>(kNotationSpanBytes)) {
@@ -614,10 +583,148 @@ struct StreamPointReader::NotationTokens {
     }
   }
 
+  // The next token of the lexer. With sheets, words of letters and digits wait for the next: a
+  // sheet's four digits and its quadrant behind blanks are one notation, and so are two runs of
+  // letters and digits parted by one space, a letter among them and a digit in the first or the
+  // second no number. Of three such runs the last two are the notation, as a notation ends at its
+  // separator.
   void add(const Token& k) {
+    const std::string_view text = k.type == TokenType::Word ? lexer.text(k) : std::string_view();
+    if (!sheets) {
+      step(k, text);
+      return;
+    }
+    if (heldWords > 0 && k.type == TokenType::Separator && lineBreakParts && !held[heldWords - 1].separatorBehind) {
+      held[heldWords - 1].separatorBehind = true;
+      held[heldWords - 1].separator = k;
+      return;
+    }
+    if (k.type == TokenType::Word && heldWords > 0) {
+      const int join = joins(held[heldWords - 1], k, text);
+      if (join == 2) {
+        // A sheet and its quadrant: one notation, whatever follows.
+        if (heldWords == 2) release(0, false);
+        Held& a = held[0];
+        a = heldWords == 2 ? held[1] : held[0];
+        heldWords = 1;
+        joinInto(a, k, text, true);
+        release(0, true);
+        heldWords = 0;
+        return;
+      }
+      if (join == 1) {
+        if (heldWords == 2) {
+          // The run in front goes alone; the last two may be one.
+          release(0, false);
+          held[0] = held[1];
+        }
+        Held& b = held[1];
+        b = {};
+        b.token = k;
+        b.text.assign(text);
+        heldWords = 2;
+        return;
+      }
+    }
+    releaseAll();
+    if (k.type == TokenType::Word && !k.quoted && !k.overlong && !text.empty() &&
+        std::all_of(text.begin(), text.end(), isAlnumChar)) {
+      held[0] = {};
+      held[0].token = k;
+      held[0].text.assign(text);
+      heldWords = 1;
+      return;
+    }
+    step(k, text);
+  }
+
+  struct Held {
+    Token token;
+    std::string text;
+    bool stuck = false;
+    bool separatorBehind = false;
+    Token separator;
+  };
+  Held held[2];
+  int heldWords = 0;
+
+  // True for a quoted sheet with its quadrant (`"3546 NW12"`): a notation with a blank.
+  static bool sheetQuoted(std::string_view text) {
+    if (text.size() < 9 || text.front() != '"' || text.back() != '"' || text[5] != ' ') return false;
+    const std::string_view sheet = text.substr(1, 4), quadrant = text.substr(6, text.size() - 7);
+    const auto lower = [&](std::size_t at) { return static_cast<char>(quadrant[at] | 0x20); };
+    if (!std::all_of(sheet.begin(), sheet.end(), isDigitChar) || quadrant.size() > 5) return false;
+    if ((lower(0) != 'n' && lower(0) != 's') || (lower(1) != 'w' && lower(1) != 'o' && lower(1) != 'e')) return false;
+    return std::all_of(quadrant.begin() + 2, quadrant.end(), [](char c) { return c >= '1' && c <= '4'; });
+  }
+
+  // 2: the word `k` is the quadrant of the held sheet; 1: two runs of one notation; 0: neither.
+  int joins(const Held& a, const Token& k, std::string_view text) const {
+    if (k.quoted || k.overlong || text.empty()) return 0;
+    const std::string_view first = a.text;
+    const auto lower = [&](std::size_t at) { return static_cast<char>(text[at] | 0x20); };
+    std::size_t q = 0;
+    if (text.size() >= 2 && (lower(0) == 'n' || lower(0) == 's') &&
+        (lower(1) == 'w' || lower(1) == 'o' || lower(1) == 'e')) {
+      q = 2;
+      while (q < text.size() && q < 5 && text[q] >= '1' && text[q] <= '4') ++q;
+    }
+    if (first.size() == 4 && std::all_of(first.begin(), first.end(), isDigitChar) && q > 0 &&
+        (q == text.size() || !isAlnumChar(text[q]))) {
+      return 2;
+    }
+    // The height's word is taken as it stands.
+    if (open.active && open.heightDue && heldWords == 1) return 0;
+    if (k.blanks != 1 || k.tabInFront || k.from - a.token.to != 1 ||
+        !std::all_of(text.begin(), text.end(), isAlnumChar)) {
+      return 0;
+    }
+    // A notation spans fewer than kNotationSpanBytes; a number is no first run.
+    if (k.to - a.token.from >= static_cast<std::int64_t>(kNotationSpanBytes) || a.token.kind == WordKind::Number)
+      return 0;
+    const bool letter =
+        std::any_of(first.begin(), first.end(), isLetterChar) || std::any_of(text.begin(), text.end(), isLetterChar);
+    const bool digit = std::any_of(first.begin(), first.end(), isDigitChar);
+    return letter && (digit || k.kind != WordKind::Number) ? 1 : 0;
+  }
+
+  // The word `k` joined to the held one `a`: one notation with one blank inside.
+  static void joinInto(Held& a, const Token& k, std::string_view text, bool sheet) {
+    a.token.to = k.to;
+    a.token.kind = WordKind::Notation;
+    if (sheet && k.kind != WordKind::Notation && k.kind != WordKind::Name) {
+      // A quadrant with text glued to it: what a number may start with, or other text stuck to it.
+      a.token.kind = k.kind == WordKind::GluedNotation ? WordKind::GluedNotation : WordKind::Text;
+      a.stuck = k.kind != WordKind::GluedNotation;
+    }
+    a.token.hasValue = false;
+    a.text += ' ';
+    a.text += text;
+    a.separatorBehind = false;
+  }
+
+  // Gives the held word `at` on, then the separator behind it.
+  void release(int at, bool /*joined*/) {
+    const Held h = held[at];
+    step(h.token, h.text, h.stuck);
+    if (h.separatorBehind) step(h.separator, {});
+  }
+  void releaseAll() {
+    if (heldWords == 2) {
+      Held a = held[0];
+      joinInto(a, held[1].token, held[1].text, false);
+      a.separatorBehind = held[1].separatorBehind;
+      a.separator = held[1].separator;
+      held[0] = a;
+    }
+    if (heldWords > 0) release(0, heldWords == 2);
+    heldWords = 0;
+  }
+
+  void step(const Token& k, std::string_view text, bool stuck = false) {
     switch (k.type) {
       case TokenType::Word:
-        addWord(k);
+        addWord(k, text, stuck);
         return;
       case TokenType::Separator:
         // A run of blanks as separator parts a name from its digits no more than a blank does.
@@ -628,7 +735,7 @@ struct StreamPointReader::NotationTokens {
           refusePoint(open.notation.from, heightWordRefusal({}, heightRules));
         }
         open.textInField = 0;
-        fieldEnds(true, false, k.from);
+        fieldEnds(true, false, k.from, k.blanks);
         fieldWords = 0;
         return;
       case TokenType::LineEnd:
@@ -642,7 +749,7 @@ struct StreamPointReader::NotationTokens {
     }
   }
 
-  void addWord(const Token& k) {
+  void addWord(const Token& k, std::string_view text, bool stuck) {
     Word w;
     w.from = k.from;
     w.to = k.to;
@@ -651,14 +758,21 @@ struct StreamPointReader::NotationTokens {
     w.overlong = k.overlong;
     w.hasValue = k.hasValue;
     w.value = k.value;
-    const std::string_view text = lexer.text(k);
-    if (behindName && k.blankInFront && !k.tabInFront && k.kind == WordKind::Number && !k.quoted && !text.empty()) {
-      w.nameDigits = std::all_of(text.begin(), text.end(), isDigitChar);
-    }
+    w.digits = !text.empty() && std::all_of(text.begin(), text.end(), isDigitChar);
+    w.shortRun = sheets && k.kind == WordKind::Name && !k.quoted && text.size() < 3 &&
+                 std::all_of(text.begin(), text.end(), isAlnumChar) &&
+                 std::any_of(text.begin(), text.end(), isDigitChar);
+    w.nameDigits = behindName && k.blankInFront && !k.tabInFront && k.kind == WordKind::Number && !k.quoted && w.digits;
     behindName = k.kind == WordKind::Name && !k.quoted && !k.overlong;
     if (k.kind == WordKind::Text && !k.quoted && !k.overlong) {
       bool notation = false;
-      w.stuck = notationRunAt(text, 0, notation) < text.size() && notation;
+      w.stuck = stuck || (notationRunAt(text, 0, notation) < text.size() && notation);
+    }
+    std::string_view inner = text;
+    if (sheets && k.quoted && sheetQuoted(text)) {
+      // A quoted notation with a blank inside is one as it stands in its quotes.
+      w.kind = WordKind::Notation;
+      inner = text.substr(1, text.size() - 2);
     }
     // Words in front of it in its field: the words the point in front took are none.
     int inFront = fieldWords++;
@@ -671,13 +785,14 @@ struct StreamPointReader::NotationTokens {
     pending = true;
     word = w;
     wordsInFront = inFront;
-    if (!w.overlong && (w.kind == WordKind::Notation || w.kind == WordKind::GluedNotation)) {
-      wordText.assign(text);
+    if (!w.overlong &&
+        (w.kind == WordKind::Notation || w.kind == WordKind::GluedNotation || (sheets && w.digits) || w.shortRun)) {
+      wordText.assign(inner);
     }
   }
 
   // True when nothing waits for what follows.
-  bool idle() const { return !pending && !open.active && answers.empty(); }
+  bool idle() const { return !pending && heldWords == 0 && !open.active && answers.empty(); }
 };
 
 StreamPointReader::~StreamPointReader() = default;
@@ -693,10 +808,9 @@ int StreamPointReader::notationsBySeparator(PointValues& point, std::string& err
     LexRules rules;
     rules.separator = sep;
     rules.words = {options.decimalCommaSource ? ',' : '.', true};
-    notationTokens_ =
-        std::make_unique<NotationTokens>(stream_, position_, rules, options.threeD, lineBreakSeparates(sep), ledger_);
+    notationTokens_ = std::make_unique<NotationTokens>(stream_, position_, rules, options.threeD,
+                                                       lineBreakSeparates(sep), sheets, ledger_);
   }
-  (void)sheets;
   NotationTokens& n = *notationTokens_;
   while (n.answers.empty()) {
     if (n.ended) return kSourceEnd;

@@ -994,7 +994,7 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
       {"... behind a notation with a blank",
        R::BlankAcrossSeparator,
        false,
-       std::string(850, '#') + "3546 NW12" + gap + ";\n3547 SO3;",
+       std::string(849, '#') + " 3546 NW12" + gap + ";\n3547 SO3;",
        {{"3546 NW12", 0}, {"3547 SO3", 0}}},
       {"3D by width: the height's last digit 100 bytes behind the notation's start, on its line",
        R::NotationAcrossWidth,
@@ -1391,7 +1391,6 @@ TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
     for (const Case& c : cases) {
       // A notation with a blank inside is not read at the blank separator: that blank parts it.
       if (blank && c.separator == " ") continue;
-      if (blank && std::string_view(c.what) == "in front of a number, each named") continue;
       Notations expected;
       for (const auto& [n, h] : c.expected) {
         expected.emplace_back(

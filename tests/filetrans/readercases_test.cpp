@@ -1127,7 +1127,7 @@ std::vector<Row> rows() {
                     kOtherSeparators,
                     true,
                     "3547 SO{s}5\n3546 NW abc 1e2" + end,
-                    {notation("3547 SO", 5), refused(2, {kBeside})}});
+                    {notation("3547 SO", 5), refused(2, {kBeside}), refused(3, {kTextNumberApart})}});
     each.push_back({"notation beside text, last",
                     ReaderKind::NotationAcrossSeparator,
                     kOtherSeparators,
@@ -1146,7 +1146,7 @@ std::vector<Row> rows() {
                   kOtherSeparators,
                   true,
                   "3546 NW abc 1e2\n3547 SO{s}5\n",
-                  {refused(1, {kBeside}), notation("3547 SO", 5)}});
+                  {refused(1, {kBeside}), refused(2, {kTextNumberApart}), notation("3547 SO", 5)}});
   // In 2D a word that may be a number behind a notation's separator on its line, up to where the
   // next notation begins, goes into no point: the notation has more than one reading (the word may
   // be its height) and is refused with it, once; text there passes. A number word ("1e2") is a
@@ -1165,7 +1165,7 @@ std::vector<Row> rows() {
                     kEverySeparator,
                     false,
                     std::string("3546 NW{s}") + behind + "\n3547 SO{s}\n",
-                    {refused(1, {kValueBehind}), notation("3547 SO")}});
+                    {name ? notation("3546 NW") : refused(1, {kValueBehind}), notation("3547 SO")}});
   }
   each.push_back({"refused 1st and 3rd",
                   ReaderKind::NotationAcrossSeparator,
