@@ -57,16 +57,6 @@ bool blankNotationAt(std::string_view text, std::size_t at, std::string_view sep
   return !(n || n.refusal == FieldRefusal::Range);
 }
 
-// True when a notation with a blank begins at `at`, text stuck to it or not: on a line where its
-// separator is missing it is named, never passed over.
-bool blankNotationPartAt(std::string_view text, std::size_t at) { return blankNotationRunsEnd(text, at) != 0; }
-
-// True where a notation that a reader by separator takes begins: one with a blank or one of letters
-// and digits.
-bool notationOfEitherKindAt(std::string_view text, std::size_t at, std::string_view separator) {
-  return blankNotationAt(text, at, separator) || compactNotationStartsAt(text, at, separator);
-}
-
 // With the blank as separator a TK25 sheet's inner blank is a separator too: the quadrant word
 // (NW, NO, NE, SW, SO, SE, up to three digits 1 to 4 behind it) that stands behind the sheet's four
 // digits [start, end) of `text`, on their line behind blanks, belongs to the sheet. The end of that
@@ -514,7 +504,8 @@ BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t
 
 int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLine) {
   pointFrom_ = -1;
-  const int code = bySeparator_ ? bySeparator(point, errorLine) : byBlank(point, errorLine);
+  if (bySeparator_) return notationsBySeparator(point, errorLine, options_, true);
+  const int code = byBlank(point, errorLine);
   if (ledger_ != nullptr) noteCall(code);
   return code;
 }
@@ -563,99 +554,6 @@ void BlankNotationBlockReader::noteCall(int code) {
   }
   noteWords(from, to, code == kPointRead ? WordFate::InPoint : code == kReadError ? WordFate::Refused : WordFate::Text);
   noted_ = to;
-}
-
-int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& errorLine) {
-  TextStream& t = stream_;
-  const std::string_view sep = separatorOf(options_);
-  const bool blankSeparator = sep.size() == 1 && sep[0] == ' ';
-  const char d = options_.decimalCommaSource ? ',' : '.';
-  const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
-  const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd,
-                         std::int64_t field) -> int {
-    std::string_view text = t.text(from, s);
-    NotationSpan span = notationLeftOf(text, text.size(), true, sep);
-    if (blankSeparator && span.found && span.end - span.start > 5) {
-      // With the blank as separator a sheet with its quadrant behind it is the notation, and the
-      // word in front of it is none of its (`GR 3546 NW412`): it passes.
-      std::size_t second = span.end;
-      while (second > span.start && isAlnumChar(text[second - 1])) --second;
-      if (second > span.start && span.end - second == 4 &&
-          tk25SheetAtInStream(t, from + static_cast<std::int64_t>(second))) {
-        span.start = second;
-        text = t.text(from, s);
-      }
-    }
-    // A number in a field that holds no notation, or in front of the notation in its field, stands
-    // in no point.
-    const auto apart = [&](std::int64_t to) {
-      return namedApart(field, to, false, d, sep, true, errorLine, kNoNotationHere);
-    };
-    bool withHeight = options_.threeD;
-    if (lineEnd.is) {
-      const std::optional<int> code = stepAtLineEnd(
-          t, from, s, lineEnd.fieldFrom, span, blankNotationPartAt, position_, withHeight,
-          [&] { return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep)); });
-      if (code) return *code == kNoNotationHere ? apart(s) : *code;
-    }
-    if (!span.found) {
-      // What a number may start with glued to a sheet's end (`3546 NW12-7.5`).
-      // The field's last word, its sheet in front of it in the text of the separator.
-      const NotationSpan glued = gluedNotationInField(t, field, s, sep, d);
-      if (!glued.found) return apart(s);
-      const NotationSpan notation =
-          notationLeftOf(text, glued.start + static_cast<std::size_t>(field - from), true, sep);
-      if (!notation.found) return apart(s);
-      pointFrom_ = from + static_cast<std::int64_t>(notation.start);
-      return gluedNotationRefused(t, from + static_cast<std::int64_t>(notation.start), s, behind, withHeight, options_,
-                                  sep, notationOfEitherKindAt, position_, point, apart, failed);
-    }
-    if (blankSeparator && span.end - span.start == 4) {
-      // A sheet whose quadrant has what a number may start with glued to it: two readings.
-      const std::int64_t start = from + static_cast<std::int64_t>(span.start);
-      const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - start);
-      const std::string_view ahead = t.look(start, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
-      if (const std::size_t glued = ahead.size() >= 4 ? tk25GluedQuadrantEnd(ahead, 0, 4, d) : 0; glued != 0) {
-        const std::int64_t end = start + static_cast<std::int64_t>(glued);
-        pointFrom_ = start;
-        return gluedNotationRefused(t, start, end, end, withHeight, options_, sep, notationOfEitherKindAt, position_,
-                                    point, apart, failed);
-      }
-    }
-    if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
-    // The look for a number may have moved the text the stream holds.
-    text = t.text(from, s);
-    // A sheet's quadrant behind the blank separator belongs to it; its height stands behind that.
-    const std::int64_t start = from + static_cast<std::int64_t>(span.start);
-    // Written before the stream is looked at further, which may move the text it holds.
-    // A notation as plain as the stream holds it is taken from there.
-    std::string written = plainSpan(text, span) ? std::string() : notationWritten(text, span.start, span.end);
-    if (blankSeparator) {
-      // Looked at within the stream's reach only: a look beyond it would overrun the stream.
-      const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - start);
-      const std::string_view ahead = t.look(start, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
-      const std::size_t end = span.end - span.start;
-      if (const std::size_t quadrantEnd = tk25QuadrantEnd(ahead, 0, end); quadrantEnd != end) {
-        written = tk25WithQuadrant(ahead, 0, end, quadrantEnd);
-        behind = start + static_cast<std::int64_t>(quadrantEnd);
-      }
-    }
-    pointFrom_ = start;
-    if (s - start >= static_cast<std::int64_t>(kNotationSpanBytes)) {
-      // Blanks too many behind it: its separator is too far to be its own. Named, never lost.
-      position_ = behind;
-      return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep));
-    }
-    return notationPointBySeparator(t, start, from + static_cast<std::int64_t>(span.end), s, behind, withHeight,
-                                    options_, sep, notationOfEitherKindAt, std::move(written), position_, point,
-                                    failed);
-  };
-  // Text too far in front of a separator or line break to hold its notation, looked at once: a
-  // number there stands in no point, however much text stands behind it on its line.
-  const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord) {
-    return namedApart(from, to, inWord, d, sep, false, errorLine, kNoNotationHere);
-  };
-  return walkNotationSeparators(t, sep, position_, found, passed, &stopAhead_);
 }
 
 bool BlankNotationBlockReader::sameWalkFrom(std::int64_t start) {

@@ -64,6 +64,7 @@ class BlankNotationBlockReader : public StreamPointReader {
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
+  bool answersWaiting() const override { return notationAnswersWaiting(); }
   // A number passed over in [from, to) named as a refused point of its own (numberPassedOver(), its
   // words ended by `separator`, `within` as there), `otherwise` where none stands there; its words
   // begin at pointFrom_.
@@ -75,8 +76,8 @@ class BlankNotationBlockReader : public StreamPointReader {
   // `floor`; and where it ends.
   std::int64_t wordStartAt(std::int64_t at, std::int64_t floor);
   std::int64_t wordEndFrom(std::int64_t at);
-  // Both run on the stream's bytes and offsets from position_ on.
-  int bySeparator(PointValues& point, std::string& errorLine);
+  // Runs on the stream's bytes and offsets from position_ on; by separator the reader reads the
+  // lexer's tokens (notationsBySeparator()).
   int byBlank(PointValues& point, std::string& errorLine);
   // By the blank: a word of a notation's shape with no blank inside, [from, to) of the stream,
   // that stands in no notation with a blank. It is written as it stands, for the transformation

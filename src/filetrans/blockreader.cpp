@@ -137,48 +137,6 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
   return wordsPassedOver(t, from, lo, to, inWord, decimalMark, separator, within, notations, names);
 }
 
-std::int64_t gluedCompactNotationAt(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
-                                    char decimalMark) {
-  const NotationSpan glued = gluedNotationInField(t, field, s, separator, decimalMark);
-  if (!glued.found) return -1;
-  const NotationSpan notation = compactNotationLeftOf(t.text(field, s), glued.start);
-  return notation.found ? field + static_cast<std::int64_t>(notation.start) : -1;
-}
-
-NotationSpan gluedNotationInField(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
-                                  char decimalMark) {
-  // At the source's end the field behind the last separator may hold nothing but the blanks the
-  // end passes over.
-  if (field >= s) return {false, 0, 0};
-  const std::string_view text = t.text(field, s);
-  // Nothing a number may start with, glued to a notation, stands in most fields: no cut there.
-  const bool mayGlue = std::any_of(text.begin(), text.end(), [&](char c) {
-    return c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || c == decimalMark ||
-           static_cast<unsigned char>(c) >= 0x80;
-  });
-  if (!mayGlue) return {false, text.size(), text.size()};
-  TextLexer lexer(text, {separator, {decimalMark, true}});
-  Token last;
-  for (Token k = lexer.next(); k.type != TokenType::End; k = lexer.next()) {
-    if (k.type == TokenType::Word) last = k;
-  }
-  if (last.type != TokenType::Word || last.kind != WordKind::GluedNotation) return {false, text.size(), text.size()};
-  // The glued text begins behind the word's letters and digits, a quote in front of them aside.
-  auto glue = static_cast<std::size_t>(last.from);
-  if (text[glue] == '"') ++glue;
-  while (glue < text.size() && isAlnumChar(text[glue])) ++glue;
-  return {true, glue, static_cast<std::size_t>(last.to)};
-}
-
-NotationHeight heightBehindSeparatorInStream(TextStream& t, std::int64_t behind, std::string_view separator,
-                                             char decimalMark, NotationStartAt notationAt, std::int64_t& position) {
-  const HeightRules rules{HeightMode::AcrossLines, decimalMark, separator, 0};
-  const NotationHeight h = heightInStream(
-      t, behind, [&](std::string_view text) { return heightBehindSeparator(text, 0, rules, notationAt); });
-  position = behind + static_cast<std::int64_t>(h.end);
-  return h;
-}
-
 NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char decimalMark,
                                             NotationStartAt notationAt, std::int64_t& position) {
   const HeightRules rules{HeightMode::AcrossLines, decimalMark, {}, 0};
@@ -528,66 +486,7 @@ void BlockReader::addByWidth(const Token& t, char decimalMark) {
 }
 
 int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine) {
-  TextStream& t = stream_;
-  const std::string_view sep = separator_;
-  const char d = options_.decimalCommaSource ? ',' : '.';
-  const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
-  // A number passed over stands in no point, and a notation there has no separator of its own:
-  // each is named alone, position_ behind it.
-  const auto named = [&](const WordSpan& n) {
-    if (n.begin < 0) return kNoNotationHere;
-    position_ = n.end;
-    return n.notation ? pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep))
-                      : pointFailed(errorLine, kTextNumberApart);
-  };
-  const auto found = [&](std::int64_t from, std::int64_t s, std::int64_t behind, LineEnd lineEnd,
-                         std::int64_t field) -> int {
-    // A notation of letters and digits, at least one of each and three in all, in front of the
-    // separator; blanks (no line break) and quotes between.
-    const NotationSpan span = compactNotationLeftOf(t.text(from, s), static_cast<std::size_t>(s - from));
-    const auto apart = [&](std::int64_t to) {
-      return named(numberPassedOver(t, field, to, false, d, sep, true, true, nameDigits()));
-    };
-    bool withHeight = options_.threeD;
-    if (lineEnd.is) {
-      const std::optional<int> code = stepAtLineEnd(
-          t, from, s, lineEnd.fieldFrom, span, compactNotationAt, position_, withHeight,
-          [&] { return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep)); });
-      if (code) return *code == kNoNotationHere ? apart(s) : *code;
-    }
-    if (!span.found) {
-      // What a number may start with glued to a notation's end (`32UMV1234512345-7.5`): its word
-      // begins in its field, never in front of the separator that opens it (`x;32UMV1234512345"5";`).
-      const std::int64_t start = gluedCompactNotationAt(t, field, s, sep, d);
-      if (start < 0) return apart(s);
-      const auto apartThenText = [&](std::int64_t to) {
-        const int code = apart(to);
-        if (code == kNoNotationHere) passText(to);
-        return code;
-      };
-      return gluedNotationRefused(t, start, s, behind, withHeight, options_, sep, compactNotationStartsAt, position_,
-                                  point, apartThenText, failed);
-    }
-    if (const int code = apart(from + static_cast<std::int64_t>(span.start)); code != kNoNotationHere) return code;
-    passText(from + static_cast<std::int64_t>(span.start));
-    if (s - (from + static_cast<std::int64_t>(span.start)) >= static_cast<std::int64_t>(kNotationSpanBytes)) {
-      // Only blanks part it from a separator too far behind it to be its own: it has none, and is
-      // named rather than passed over.
-      position_ = behind;
-      return pointFailed(errorLine, separatorNamed(texts_[kTextNotationWithoutSeparator], sep));
-    }
-    return notationPointBySeparator(t, from + static_cast<std::int64_t>(span.start),
-                                    from + static_cast<std::int64_t>(span.end), s, behind, withHeight, options_, sep,
-                                    compactNotationStartsAt, {}, position_, point, failed);
-  };
-  // Text too far in front of a separator to hold its notation, looked at once.
-  const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord) {
-    WordSpan n = numberPassedOver(t, from, to, inWord, d, sep, false, true, nameDigits());
-    // A word that runs on past the stream's reach is named once, whole however long.
-    if (n.begin >= 0 && n.end >= t.reach()) n.end = pastLongWord(n.end, true);
-    return named(n);
-  };
-  return walkNotationSeparators(t, sep, position_, found, passed, &stopAhead_);
+  return notationsBySeparator(point, errorLine, options_, false);
 }
 
 template <class BeforeRead>

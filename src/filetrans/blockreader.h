@@ -52,200 +52,8 @@ inline bool lineBreakSeparates(std::string_view separator) {
   return separator.size() == 1 && (separator[0] == ' ' || separator[0] == '\t');
 }
 
-// What the question of walkNotationSeparators() answers for a separator that ends no notation.
+// What a walk's question answers where no notation stands.
 inline constexpr int kNoNotationHere = -1;
-
-// A line break at which the walk of walkNotationSeparators() asks for a notation where the
-// separator is another than the blank or the tab: it ends the text in front of it behind the last
-// separator, and `fieldFrom` is where that text begins where that lies within the text's reach
-// (else -1): behind a separator, at its line's start, or behind what the point in front of it on
-// its line took.
-struct LineEnd {
-  bool is = false;
-  std::int64_t fieldFrom = -1;
-};
-
-// The walk of a reader of notations that end at a separator through the stream from `position`
-// on: `found(from, s, behind, lineEnd, field)` is asked of each separator at `s` (behind it:
-// `behind`), the notation in front of it standing in [from, s), from `position` on and
-// kNotationSpanBytes in front of `s` at most; its field, what stands behind the separator or line
-// break in front of `s` (or behind `position`), begins at `field`. A line break is asked of too,
-// with nothing behind it on its line (`behind` is `s`): with the blank or the tab as separator it
-// is one; with another one `lineEnd` says so and [from, s) is the text behind the last separator
-// on the line (or behind `position`, where the point in front of it ended). The stream's end, its
-// trailing blanks and line breaks passed over, closes a last notation: as a separator would with
-// the blank or the tab (in 3D a notation with nothing behind it keeps the height 0), as a line
-// break would with another one (`lineEnd` says so); blanks and line breaks up to the stream's end
-// part nothing. `found` answers kNoNotationHere, or the code that ends the walk (a point read or
-// refused); a long way without one, or the stream's end, ends it with nothing and moves `position`
-// on. `found` is asked of no separator or line break with nothing in front of it ([from, s)
-// empty): no notation and no number stands there. With the blank or the tab as separator, it is
-// asked of no blank that only blanks part from one it answered kNoNotationHere for with three
-// blanks or more in front of it: its answer there depends on the text in front of the blanks and
-// on up to three of them, and stays the same (a notation too far in front stays too far), so that
-// a run of blanks costs no look back through it from each of its blanks. Text of a field further
-// than kNotationSpanBytes in front of its separator or line break (or of a stretch longer than
-// the stream holds) holds no notation of that separator, but may hold a word that must not go
-// unseen: `passed(from, to, inWord)` is asked of it once, before the walk moves on past it
-// (`inWord`: `from` goes on a word looked at before), and answers kNoNotationHere or the code that
-// ends the walk.
-// With `ahead` the walk leaves behind what it learned of the bytes it looked through, for the next
-// call: a call that named one word of a long line then goes on at the line's end, not through the
-// line again.
-struct NothingPassedOver {
-  int operator()(std::int64_t, std::int64_t, bool) const { return kNoNotationHere; }
-};
-// No byte at which the walk stops (one that may start the separator, or a line break) stands in
-// [from, at): a walk that reaches a byte in it goes on at `at`. The bytes stay what they are, so
-// it holds for every call of one reader.
-struct StopAhead {
-  std::int64_t from = -1;
-  std::int64_t at = -1;
-};
-template <class Found, class Passed = NothingPassedOver>
-int walkNotationSeparators(TextStream& t, std::string_view sep, std::int64_t& position, Found found, Passed passed = {},
-                           StopAhead* ahead = nullptr) {
-  const std::int64_t p = position;
-  const auto n = static_cast<std::int64_t>(sep.size());
-  const auto span = static_cast<std::int64_t>(kNotationSpanBytes);
-  // The blank as separator: a tab parts the fields as a blank does.
-  const bool blankSeparator = sep.size() == 1 && sep[0] == ' ';
-  const bool breakSeparates = lineBreakSeparates(sep);
-  // The bytes a separator or a line break begins with, compared one by one: a search for any of a
-  // set of bytes asks the set once for each byte it passes, and costs each call more than the rest
-  // of its walk.
-  static_assert(kBlankBytes == " \t");
-  const char first = blankSeparator ? ' ' : sep[0];
-  const auto stopsAt = [&](char c) { return c == first || c == '\n' || c == '\r' || (blankSeparator && c == '\t'); };
-  const auto separatorAt = [&](std::int64_t s) {
-    if (blankSeparator) return isBlankByte(t[s]);
-    return t[s] == sep[0] && (n == 1 || t.look(s, sep.size()) == sep);
-  };
-  std::int64_t textFrom = p, lineEndFrom = p;
-  // Where the last look past blanks and line breaks ended: a separator or line break further on in
-  // the same run looks on from there, so that a run of them is looked through once.
-  std::int64_t blanksEnd = p;
-  // The last blank separator that `found` answered kNoNotationHere for, and the blanks right in
-  // front of it (3 at most counted; fewer where not known).
-  std::int64_t quietAt = -1;
-  int quietBlanks = 0;
-  // The text in front of it was given to `passed` or stands within a notation's span of the
-  // separator or line break it was looked at for.
-  std::int64_t looked = p;
-  const auto passOver = [&](std::int64_t base, std::int64_t to) {
-    const std::int64_t from = std::max(base, looked);
-    if (to <= from) return kNoNotationHere;
-    looked = to;
-    return passed(from, to, from > base);
-  };
-  // Where the search for the next stop began. A search that went further than this without one
-  // is left behind in `ahead`: a shorter one saves the next call too little.
-  std::int64_t searchFrom = p;
-  constexpr std::int64_t kWorthLeaving = 256;
-  std::int64_t s = p;
-  // Bytes looked through before hold no stop: the walk goes on behind them, or at the reach,
-  // where it would have come to the stream's end byte by byte.
-  if (ahead != nullptr && ahead->from <= s && s < std::min(ahead->at, t.reach())) s = std::min(ahead->at, t.reach());
-  for (;;) {
-    if (!t.has(s)) {
-      if (ahead != nullptr && s - searchFrom > kWorthLeaving) *ahead = {searchFrom, s};
-      // A stretch without a separator longer than the stream holds: only its last bytes can be a
-      // notation's.
-      if (!t.overrun()) break;
-      if (const int code = passOver(textFrom, s - span); code != kNoNotationHere) return code;
-      t.keep(std::max(p, s - span));
-      continue;
-    }
-    // The next byte that may start the separator, or a line break.
-    const std::string_view held = t.held(s);
-    std::size_t k = 0;
-    while (k < held.size() && !stopsAt(held[k])) ++k;
-    if (k == held.size()) {
-      s += static_cast<std::int64_t>(held.size());
-      continue;
-    }
-    s += static_cast<std::int64_t>(k);
-    const bool lineBreak = isLineBreakByte(t[s]);
-    if (!lineBreak && !separatorAt(s)) {
-      ++s;
-      continue;
-    }
-    if (ahead != nullptr && s - searchFrom > kWorthLeaving) *ahead = {searchFrom, s};
-    const std::int64_t step = lineBreak ? 1 : n;
-    if (blankSeparator || lineBreak) {
-      // Blanks and line breaks up to the stream's end part nothing: the end closes the notation.
-      blanksEnd = t.pastBlanksAndBreaks(std::max(s + step, blanksEnd));
-      if (!t.has(blanksEnd) && !t.overrun()) break;
-    }
-    // The text a line break ends at another separator begins behind the separator or line break
-    // in front of it; once such a line break has been looked at, no notation begins in front of it.
-    const bool lineEnd = lineBreak && !breakSeparates;
-    if (const int code = passOver(textFrom, s - span); code != kNoNotationHere) return code;
-    const std::int64_t from = std::max(lineEnd ? textFrom : lineEndFrom, s - span);
-    t.keep(from);
-    const LineEnd end{lineEnd, lineEnd && textFrom >= from ? textFrom : -1};
-    // The blanks in front of this separator, where only blanks stand behind the quiet one.
-    int blanks = -1;
-    if (breakSeparates && !lineBreak && quietAt >= 0) {
-      blanks = quietBlanks + 1;
-      for (std::int64_t b = quietAt + 1; b < s && blanks >= 0;) {
-        const std::size_t length = t.blankOrBreakAt(b);
-        if (length == 0 || isLineBreakByte(t[b])) blanks = -1;
-        b += static_cast<std::int64_t>(std::max<std::size_t>(length, 1));
-        blanks = blanks < 0 ? -1 : std::min(blanks + 1, 3);
-      }
-    }
-    if (from < s && (blanks < 0 || quietBlanks < 3)) {
-      if (const int code = found(from, s, lineBreak ? s : s + step, end, std::max(from, textFrom));
-          code != kNoNotationHere)
-        return code;
-    }
-    // A long way without a notation ends the call behind a line break, once the notation in front
-    // of it has been looked for.
-    if (lineBreak && s - p >= kLongestWay) {
-      position = s + 1;
-      return kSkipped;
-    }
-    quietAt = breakSeparates && !lineBreak ? s : -1;
-    quietBlanks = std::max(blanks, 0);
-    s += step;
-    searchFrom = s;
-    textFrom = s;
-    if (lineEnd) lineEndFrom = s;
-  }
-  const std::int64_t end = t.end();
-  if (end >= 0 && t.error() == 0) {
-    // The source's end closes its last notation, whatever blanks and line breaks stand in front of it.
-    const std::int64_t lowest = std::max(p, t.mark());
-    std::int64_t e = end;
-    if (e > lowest) e = lowest + static_cast<std::int64_t>(beforeBlanksAndBreaks(t.text(lowest, end)));
-    // At another separator than the blank or the tab the source's end is a line's end like any
-    // other: the text behind the last separator on the last line, the notation alone there read,
-    // one beside other text named.
-    if (const int code = passOver(textFrom, e - span); code != kNoNotationHere) return code;
-    const std::int64_t from = std::max(breakSeparates ? lineEndFrom : textFrom, e - span);
-    if (from >= t.mark() && e > from) {
-      t.keep(from);
-      const LineEnd lineEnd{!breakSeparates, !breakSeparates && textFrom >= from ? textFrom : -1};
-      if (const int code = found(from, e, end, lineEnd, std::max(from, textFrom)); code != kNoNotationHere) return code;
-    }
-  }
-  position = std::max(end, p + 1);
-  return kSkipped;
-}
-
-// The last word of a field [field, s) of the stream, cut by the one lexer (words end at blanks,
-// line ends and `separator`), where it is a notation with what a number may start with glued to
-// its end (`32UMV1234512345-7.5`, `NW12"5"`: WordKind::GluedNotation): [start, end) of the glued
-// text, the notation's letters and digits ending at `start`, offsets from `field`; false where the
-// field's last word is none. Each field is cut once: a walk asks it of fields that do not overlap.
-NotationSpan gluedNotationInField(TextStream& t, std::int64_t field, std::int64_t s, std::string_view separator,
-                                  char decimalMark);
-// Where the notation of letters and digits begins whose word, with text glued to it, ends the field
-// (gluedNotationInField()); -1 where none does. Out of line: asked only where no plain notation
-// stands in front of a separator.
-[[gnu::noinline]] std::int64_t gluedCompactNotationAt(TextStream& t, std::int64_t field, std::int64_t s,
-                                                      std::string_view separator, char decimalMark);
 
 // The offset behind the word at `from` in the stream, however long it is: the one word cut
 // (wordEndAt), ended by `separator` as well where it is not empty. Up to the stream's reach.
@@ -280,54 +88,6 @@ WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, boo
                           std::string_view separator, bool within = false, bool notations = false,
                           const NameDigits* names = nullptr);
 
-// What a reader by a separator other than the blank or the tab makes of the text that a line
-// break (or the source's end) ends behind the last separator on its line, [from, s): a notation
-// alone there (only blanks and quotes around it behind `fieldFrom`: `span`) is read; one that
-// stands there beside other text, in front of the line break or where `notationAt` says one
-// begins, is named; other text is passed over.
-enum class AtLineEnd { Read, Named, Passed };
-// True where letters and digits that a notation may begin with stand, text stuck to them or not.
-using NotationPartAt = bool (*)(std::string_view text, std::size_t at);
-inline AtLineEnd notationAtLineEnd(TextStream& t, std::int64_t from, std::int64_t s, std::int64_t fieldFrom,
-                                   const NotationSpan& span, NotationPartAt notationAt) {
-  const std::string_view text = t.text(from, s);
-  if (span.found && fieldFrom >= from) {
-    const std::string_view front = text.substr(0, span.start).substr(static_cast<std::size_t>(fieldFrom - from));
-    std::size_t k = 0;
-    while (k < front.size()) {
-      const std::size_t b = front[k] == '"' ? 1 : blankLength(front, k);
-      if (b == 0) break;
-      k += b;
-    }
-    if (k == front.size()) return AtLineEnd::Read;
-  }
-  if (span.found) return AtLineEnd::Named;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    if (notationAt(text, k)) return AtLineEnd::Named;
-  }
-  return AtLineEnd::Passed;
-}
-
-// The step of a reader by separator at such a line break: nothing when it reads the notation on
-// (alone on its line: nothing stands behind it, so `withHeight` goes false), else the code it
-// answers: no notation here, or `named()` with `position` at the line break.
-template <class Named>
-std::optional<int> stepAtLineEnd(TextStream& t, std::int64_t from, std::int64_t s, std::int64_t fieldFrom,
-                                 const NotationSpan& span, NotationPartAt notationAt, std::int64_t& position,
-                                 bool& withHeight, Named named) {
-  switch (notationAtLineEnd(t, from, s, fieldFrom, span, notationAt)) {
-    case AtLineEnd::Passed:
-      return kNoNotationHere;
-    case AtLineEnd::Named:
-      position = s;
-      return named();
-    case AtLineEnd::Read:
-      break;
-  }
-  withHeight = false;
-  return std::nullopt;
-}
-
 // The height that `read` finds in the stream's text from `at` (its offsets counting from `at`):
 // the stream is looked at further while the reading runs up to the end of the text it was given,
 // up to the stream's reach.
@@ -341,12 +101,6 @@ NotationHeight heightInStream(TextStream& t, std::int64_t at, Read read) {
     if (!h.cut || static_cast<std::int64_t>(text.size()) < room || room < count) return h;
   }
 }
-
-// The height right behind a notation's separator, which ends at `behind`, read from the stream by
-// heightBehindSeparator(); `position` gets where the reader goes on: behind the height, or behind
-// what a refused height took (its line up to where `notationAt` says the next notation begins).
-NotationHeight heightBehindSeparatorInStream(TextStream& t, std::int64_t behind, std::string_view separator,
-                                             char decimalMark, NotationStartAt notationAt, std::int64_t& position);
 
 // The height behind a notation found by width or by its blank, which ends at `at`, on the
 // notation's line up to where `notationAt` says the next notation begins; `position` gets where
@@ -372,62 +126,6 @@ inline int pointRefusedAt(long& points, const RunTexts& texts, ErrorSink& errors
   errorLine = texts[kTextPoint] + " " + std::to_string(++points) + ": " + why;
   errors.errorLine(errorLine);
   return kReadError;
-}
-
-// The point of a reader of notations by separator whose notation [start, end) of the stream
-// stands in front of the separator at `s`; the point goes on up to `behind` (behind the separator,
-// or behind a sheet's quadrant). In 3D (`withHeight`) its height stands behind that, a refused one
-// answered by `failed(reason)`; in 2D a value there refuses the point the same way. `notationAt`
-// says where a next notation begins. `written` is the
-// notation's text where it is not the stream's (a sheet with its quadrant). `position` moves
-// behind what the point took.
-template <class Failed>
-int notationPointBySeparator(TextStream& t, std::int64_t start, std::int64_t end, std::int64_t s, std::int64_t behind,
-                             bool withHeight, const FileOptions& options, std::string_view sep,
-                             NotationStartAt notationAt, std::string&& written, std::int64_t& position,
-                             PointValues& point, Failed failed) {
-  if (s - start >= static_cast<std::int64_t>(kNotationSpanBytes)) return kNoNotationHere;
-  position = behind;
-  double height = 0.0;
-  const char mark = options.decimalCommaSource ? ',' : '.';
-  if (withHeight) {
-    const NotationHeight h = heightBehindSeparatorInStream(t, behind, sep, mark, notationAt, position);
-    if (h.is == NotationHeight::Is::Refused) return failed(h.reason);
-    height = h.value;
-  } else if (!(t.has(behind) && isLineBreakByte(t[behind]))) {
-    // In 2D a value behind the separator on its line goes into no point: the notation is refused
-    // with it, once, as a point with digits behind its y on its line is.
-    const HeightRules rules{HeightMode::AcrossLines, mark, sep, 0};
-    const NotationHeight v = heightInStream(
-        t, behind, [&](std::string_view text) { return valueBehindSeparator(text, 0, rules, notationAt); });
-    if (v.is == NotationHeight::Is::Refused) {
-      position = behind + static_cast<std::int64_t>(v.end);
-      return failed(kTextNotationValueBehind);
-    }
-  }
-  if (written.empty()) {
-    // [start, end) holds letters and digits alone: nothing to trim.
-    point.notation.assign(t.text(start, end));
-  } else {
-    point.notation = std::move(written);
-  }
-  point.h = height;
-  point.x = point.y = 0.0;
-  return kPointRead;
-}
-
-// The notation that begins at `start` with what a number may start with glued to its end, in front
-// of the separator at `s`: the glued text may be its height or a part of it, so the notation has
-// two readings and is refused with what stands behind its separator as a point takes it, never
-// passed over. A number in front of it in its field is named first (`apart(start)`).
-template <class Apart, class Failed>
-int gluedNotationRefused(TextStream& t, std::int64_t start, std::int64_t s, std::int64_t behind, bool withHeight,
-                         const FileOptions& options, std::string_view sep, NotationStartAt notationAt,
-                         std::int64_t& position, PointValues& point, Apart apart, Failed failed) {
-  if (const int code = apart(start); code != kNoNotationHere) return code;
-  const int code = notationPointBySeparator(t, start, s, s, behind, withHeight, options, sep, notationAt, {}, position,
-                                            point, failed);
-  return code == kPointRead ? failed(kTextNotationValueBehind) : code;
 }
 
 // False when the rest of the line from `at` holds no byte that a number may start with, as far as
@@ -552,6 +250,7 @@ int notationPointFound(TextStream& t, std::int64_t from, std::int64_t end, const
 // outside the window is counted, so that a refused point is named by its place.
 class StreamPointReader : public PointReader {
  public:
+  ~StreamPointReader() override;
   int read(PointValues& point, std::string& errorLine, long counter) final;
   const std::string& readFailure() const final { return readFailure_; }
 
@@ -608,16 +307,23 @@ class StreamPointReader : public PointReader {
   // readPoint() asks (`asksWordStart_`).
   bool startsInWord_ = false;
   bool asksWordStart_ = true;
-  // What the walk of walkNotationSeparators() found ahead, for the calls behind it.
-  StopAhead stopAhead_;
   const RunTexts& texts_;
   ErrorSink& errors_;
+
+  // Notations across lines at the source's separator, read from the one lexer's tokens: each word's
+  // fate is the notation table's (notationcells.h) for its role and its place beside the notation.
+  // `sheets`: a sheet's four digits and its quadrant behind one blank are one notation (`3546 NW412`).
+  // Notes the word ledger itself.
+  int notationsBySeparator(PointValues& point, std::string& errorLine, const FileOptions& options, bool sheets);
+  bool notationAnswersWaiting() const;
 
  private:
   // Notes [noted_, to) as `fate`, the end of the source known the bound; text around the kept words.
   void noteUpTo(std::int64_t to, WordFate fate);
   void noteCall(int code);
 
+  struct NotationTokens;
+  std::unique_ptr<NotationTokens> notationTokens_;
   long points_ = 0;  // points read, refused or outside the window so far
   std::string readFailure_;
   std::int64_t noted_;                         // the ledger holds the bytes in front of it
@@ -637,14 +343,17 @@ class BlockReader : public StreamPointReader {
               Kind kind, std::size_t readBytes = TextStream::kReadBytes);
   bool keepLedger(WordLedger* ledger) override {
     ledger_ = ledger;
-    // The values across lines note each word as the assembler judges it.
-    ledgerByFrame_ = kind_ != Kind::NumbersBySeparator && kind_ != Kind::NumbersByWidth;
+    // The values across lines and the notations by separator note each word as they judge it.
+    ledgerByFrame_ =
+        kind_ != Kind::NumbersBySeparator && kind_ != Kind::NumbersByWidth && kind_ != Kind::NotationBySeparator;
     return true;
   }
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
-  bool answersWaiting() const override { return assembler_ != nullptr && assembler_->ready(); }
+  bool answersWaiting() const override {
+    return (assembler_ != nullptr && assembler_->ready()) || notationAnswersWaiting();
+  }
   // The lexer reads on from where it stands, which may lie in front of position_ (an answer that
   // moved position_ on by one byte).
   std::int64_t keptFrom() const override { return std::min(position_, lexedTo_); }

@@ -202,6 +202,10 @@ bool gluedDigitsIn(std::string_view text, std::size_t k, std::string_view sep) {
 
 }  // namespace
 
+int heightWordRefusal(std::string_view word, const HeightRules& rules) {
+  return heightRefusal(word, readFieldNumber(word, {rules.decimalMark, rules.separator, false, false}), rules);
+}
+
 NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, const HeightRules& rules,
                                      NotationStartAt notationAt) {
   const std::size_t begin = pastBlanks(text, at);

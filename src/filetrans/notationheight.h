@@ -76,6 +76,10 @@ struct NotationHeight {
   bool cut = false;
 };
 
+// Why a word that is no number refuses the point whose height it is meant for: a sign alone or a
+// dash for a sign, the other decimal mark, a number beyond a double, or no number.
+int heightWordRefusal(std::string_view word, const HeightRules& rules);
+
 // The height whose field begins at `at`, right behind the notation's separator; across lines none
 // where only blanks stand up to the line's end. Across lines the first word there is the height
 // whatever it holds, one that could begin a notation too; a refused height takes it and the text

@@ -40,6 +40,8 @@ std::string description(std::size_t n, std::size_t lineBytes = 0) {
   text.reserve(n + lineBytes);
   while (text.size() < n) text += std::string(lineBytes - 1, '~') + "\n";
   text.resize(n);
+  // The last line cut short ends in a blank: the point's first word is a word of its own.
+  if (text.back() != '\n') text.back() = ' ';
   return text;
 }
 
@@ -1000,7 +1002,8 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
     Notations expected;
   };
   using R = NotationReader;
-  const std::string description(4497, '#');
+  // A description whose last word ends in a blank in front of the point's first word.
+  const std::string description = std::string(4496, '#') + " ";
   const std::string gap(150, ' ');
   std::string manyLines;
   while (manyLines.size() <= TextStream::kLongestSpan + 100) manyLines += "# -\r\n";
@@ -1029,12 +1032,12 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
       {"a wide gap in front of the separator",
        R::NotationAcrossSeparator,
        false,
-       std::string(850, '#') + "32U123" + gap + ";\n33V456;",
+       std::string(849, '#') + " 32U123" + gap + ";\n33V456;",
        {{"32U123", 0}, {"33V456", 0}}},
       {"... behind a notation with a blank",
        R::BlankAcrossSeparator,
        false,
-       std::string(850, '#') + "3546 NW12" + gap + ";\n3547 SO3;",
+       std::string(849, '#') + " 3546 NW12" + gap + ";\n3547 SO3;",
        {{"3546 NW12", 0}, {"3547 SO3", 0}}},
       {"3D by width: the height's last digit 100 bytes behind the notation's start, on its line",
        R::NotationAcrossWidth,
@@ -1389,6 +1392,7 @@ TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
     Notations expected;
   };
   const std::pair<std::string, double> named{"(named)", 0.0};
+  const std::pair<std::string, double> apart{"(apart)", 0.0};
   std::vector<Case> cases;
   for (const std::string separator : {" ", "\t", ";"}) {
     for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
@@ -1409,7 +1413,7 @@ TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
   cases.push_back({"alone in its field", ";", false, "A;B\nx;A\n", {{"A", 0}, {"B", 0}, {"A", 0}}});
   cases.push_back({"behind a word", ";", false, "x A\nB;", {named, {"B", 0}}});
   cases.push_back({"in front of a word", ";", false, "A x\nB;", {named, {"B", 0}}});
-  cases.push_back({"in front of a height", ";", true, "A 5.5\nB;7\n", {named, {"B", 7}}});
+  cases.push_back({"in front of a number, each named", ";", true, "A 5.5\nB;7\n", {named, apart, {"B", 7}}});
   cases.push_back({"behind a height", ";", true, "A;5.5 B\nA;7\n", {{"A", 5.5}, {"B", 0}, {"A", 7}}});
   cases.push_back({"behind a height and a word", ";", true, "A;5.5 x B\nA;7\n", {{"A", 5.5}, named, {"A", 7}}});
   cases.push_back({"with text stuck to it", ";", false, "A#\nB;", {named, {"B", 0}}});
@@ -1433,9 +1437,10 @@ TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
       Notations expected;
       for (const auto& [n, h] : c.expected) {
         expected.emplace_back(
-            n == named.first ? refusalSaid(texts_[kTextPoint] +
-                                           " 1: " + separatorNamed(texts_[kTextNotationWithoutSeparator], c.separator))
-                             : notations(n),
+            n == named.first   ? refusalSaid(texts_[kTextPoint] +
+                                             " 1: " + separatorNamed(texts_[kTextNotationWithoutSeparator], c.separator))
+            : n == apart.first ? refusedFor(kTextNumberApart)
+                               : notations(n),
             h);
       }
       const FileOptions o = with([&](FileOptions& o) {

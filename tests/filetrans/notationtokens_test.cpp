@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "../support/notation_cases.h"
 #include "../support/notation_tokens.h"
+#include "filetrans/notationcells.h"
 #include "reader_fixture.h"
 
 namespace vdm::filetrans {
@@ -343,6 +345,66 @@ TEST_F(NotationTokensTest, EveryValueIsInAWrittenPointOrNamedAtItsPlace) {
     }
   }
   expectEveryCaseAsItsTokensSay(all);
+}
+
+// The one table the readers of notations across lines ask is the judge's: for every kind of word
+// in every place, found at a separator or without one, the product's cell has the outcome the
+// generator holds the readers to, and one of the reasons it allows.
+TEST(NotationCellsTest, TheReadersTableIsTheJudgesAcrossLines) {
+  using notationcases::Kind;
+  using notationcases::Mode;
+  using notationcases::Outcome;
+  using notationcases::Place;
+  const auto roleOf = [](Kind k) {
+    switch (k) {
+      case Kind::Code:
+        return NotationRole::Code;
+      case Kind::Name:
+        return NotationRole::Name;
+      case Kind::Quoted:
+        return NotationRole::Quoted;
+      case Kind::Remark:
+        return NotationRole::Remark;
+      case Kind::RemarkMark:  // its last word, the lone mark, decides
+      case Kind::Sign:
+        return NotationRole::Sign;
+      case Kind::Number:
+        return NotationRole::Number;
+      case Kind::NumberLike:
+        return NotationRole::NumberLike;
+      case Kind::Glued:
+      case Kind::QuoteGlued:
+        return NotationRole::Glued;
+    }
+    return NotationRole::Remark;
+  };
+  const auto outcomeOf = [](NotationOutcome o) {
+    return o == NotationOutcome::Text           ? Outcome::Text
+           : o == NotationOutcome::RefusedAlone ? Outcome::RefusedAlone
+                                                : Outcome::RefusedWithPoint;
+  };
+  for (const auto& [mode, finding] : {std::pair{Mode::AcrossSeparator, NotationFinding::BySeparator},
+                                      std::pair{Mode::AcrossFound, NotationFinding::Found}}) {
+    for (const bool threeD : {false, true}) {
+      for (const Kind kind : notationcases::kKinds) {
+        for (const Place place : notationcases::kPlaces) {
+          // Nothing stands between a notation and its height in 2D, and a glued notation there
+          // would be the point's own.
+          if (place == Place::Between && (!threeD || roleOf(kind) == NotationRole::Glued)) continue;
+          SCOPED_TRACE(testing::Message() << (threeD ? "3D, " : "2D, ") << notationcases::nameOf(kind) << ", "
+                                          << notationcases::nameOf(place)
+                                          << (finding == NotationFinding::Found ? ", found" : ", by separator"));
+          const notationcases::Cell judge = notationcases::cellOf(kind, place, mode, false, threeD, false);
+          const NotationCell& cell = notationCell(finding, roleOf(kind), static_cast<NotationPlace>(place));
+          EXPECT_EQ(outcomeOf(cell.outcome), judge.outcome);
+          if (!judge.reasons.empty()) {
+            EXPECT_NE(std::find(judge.reasons.begin(), judge.reasons.end(), notationWhy(cell, threeD)),
+                      judge.reasons.end());
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -947,7 +947,7 @@ std::vector<Row> rows() {
   }
   // A word that may be a number behind a height on its line is a value of no point: the point has
   // more than one reading and is refused with it, once, and the next keeps its place.
-  for (const char* behind : {"1e2", "7", "x 1e2", "\"7\"", "-"}) {
+  for (const char* behind : {"1e2", "7", "x 1e2", "\"7\""}) {
     each.push_back({behind,
                     ReaderKind::NotationAcrossSeparator,
                     kEverySeparator,
@@ -960,6 +960,13 @@ std::vector<Row> rows() {
                   kEverySeparator,
                   true,
                   "32UMU1234567890{s}5 m x5\n33UUP1234567890{s}7\n",
+                  {notation("32UMU1234567890", 5), notation("33UUP1234567890", 7)}});
+  // A sign alone at the line's end behind the height has no digits behind it: text.
+  each.push_back({"a sign alone behind the height",
+                  ReaderKind::NotationAcrossSeparator,
+                  kEverySeparator,
+                  true,
+                  "32UMU1234567890{s}5 -\n33UUP1234567890{s}7\n",
                   {notation("32UMU1234567890", 5), notation("33UUP1234567890", 7)}});
   // Two notations on one line, each with its semicolon, found by width.
   addAtEveryLineEnd(out, {{"two notations on a line, each with its semicolon, by width",
@@ -1115,7 +1122,7 @@ std::vector<Row> rows() {
                     kOtherSeparators,
                     true,
                     "3547 SO{s}5\n3546 NW abc 1e2" + end,
-                    {notation("3547 SO", 5), refused(2, {kBeside})}});
+                    {notation("3547 SO", 5), refused(2, {kBeside}), refused(3, {kTextNumberApart})}});
     each.push_back({"notation beside text, last",
                     ReaderKind::NotationAcrossSeparator,
                     kOtherSeparators,
@@ -1134,24 +1141,26 @@ std::vector<Row> rows() {
                   kOtherSeparators,
                   true,
                   "3546 NW abc 1e2\n3547 SO{s}5\n",
-                  {refused(1, {kBeside}), notation("3547 SO", 5)}});
+                  {refused(1, {kBeside}), refused(2, {kTextNumberApart}), notation("3547 SO", 5)}});
   // In 2D a word that may be a number behind a notation's separator on its line, up to where the
   // next notation begins, goes into no point: the notation has more than one reading (the word may
   // be its height) and is refused with it, once; text there passes. A number word ("1e2") is a
   // value, never a notation beside other text.
+  // A name with its digits ("abc 5") is text.
   for (const char* behind : {"5 7", "5", "5.5", "1e2", "abc 5", "\"7\""}) {
+    const bool name = std::string_view(behind) == "abc 5";
     each.push_back({behind,
                     ReaderKind::NotationAcrossSeparator,
                     kEverySeparator,
                     false,
                     std::string("32UMU1234567890{s}") + behind + "\n33UUP1234567890{s}\n",
-                    {refused(1, {kValueBehind}), notation("33UUP1234567890")}});
+                    {name ? notation("32UMU1234567890") : refused(1, {kValueBehind}), notation("33UUP1234567890")}});
     each.push_back({behind,
                     ReaderKind::BlankAcrossSeparator,
                     kEverySeparator,
                     false,
                     std::string("3546 NW{s}") + behind + "\n3547 SO{s}\n",
-                    {refused(1, {kValueBehind}), notation("3547 SO")}});
+                    {name ? notation("3546 NW") : refused(1, {kValueBehind}), notation("3547 SO")}});
   }
   each.push_back({"refused 1st and 3rd",
                   ReaderKind::NotationAcrossSeparator,
