@@ -237,6 +237,11 @@ NotationHeight valueBehindSeparator(std::string_view text, std::size_t at, const
   return h;
 }
 
+int heightWordRefusal(std::string_view word, const HeightRules& rules) {
+  const FieldNumber n = readFieldNumber(word, {rules.decimalMark, {}, false, false});
+  return n ? 0 : heightRefusal(word, n, rules);
+}
+
 NotationHeight heightOfField(std::string_view field, const HeightRules& rules) {
   return heightOfFieldInLine(field, pastBlanks(field, 0), field.size(), rules);
 }

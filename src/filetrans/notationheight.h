@@ -97,6 +97,10 @@ NotationHeight valueBehindSeparator(std::string_view text, std::size_t at, const
 // which blanks part fields; the field is not cut at it again.
 NotationHeight heightOfField(std::string_view field, const HeightRules& rules);
 
+// Why a word where a notation's height stands is none, read whole by the grammar: its sign, its
+// decimal mark, two readings or no number; 0 where it is a number.
+int heightWordRefusal(std::string_view word, const HeightRules& rules);
+
 // The height behind a notation found by width or by its blank, which ends at `at`: the first word
 // on the rest of the line that may be a number (it starts as one: a digit, a decimal mark, a sign,
 // a quote in front of one), read by the grammar; the search steps from word to word, so a word

@@ -130,7 +130,9 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
             {"quoted", second, "Pt1;\"32U 12345\";rest", kPointRead, "32U 12345", 0, "Pt1;", {}, "rest"},
             {"one-character tail", plain, "32U 12345;x", kPointRead, "32U 12345", 0, {}, {}, "x"},
             {"two characters", plain, "AB;x", kErrorCopied, {}, 0, "AB;x"},
-            {"blank counted", plain, "A 1;x", kPointRead, "A 1", 0, {}, {}, "x"},
+            {"blank counted", plain, "1 A;x", kPointRead, "1 A", 0, {}, {}, "x"},
+            // A name with its digits is no notation: its field refuses the line.
+            {"a name with its digits", plain, "Pkt 12;3546 NW12;x", kErrorCopied, {}, 0, "Pkt 12;3546 NW12;x"},
             {"digits only", plain, "123;x", kPointRead, "123", 0, {}, {}, "x"},
             // A blank with no letter or digit in front of it is no inner blank: the notation
             // begins behind it.
@@ -237,13 +239,13 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
             {"a width cuts the notation inside a word: no height out of its rest",
              taking([](FileOptions& o) {
                o.threeD = true;
-               o.widthX = 3;
+               o.widthX = 6;
              }),
-             "x 7.6",
+             "32U 12345 7.6",
              kErrorCopied,
              {},
              0,
-             "x 7.6",
+             "32U 12345 7.6",
              {},
              {},
              {},
@@ -335,9 +337,11 @@ TEST_F(ReaderTest, BlankNotationStreams) {
        {{"(refused)", 0}, {"3547 SO3", 7.5}, {"(refused)", 0}}},
       {"cut by the chunk", true, plain, far, {{"3546 NW12", 0}}},
       {"by blank", false, plain, "AB CD", {{"AB CD", 0}}},
-      {"final blank stays", false, plain, "AB #", {{"AB ", 0}}},
+      // Letters alone are a code that passes, whatever stands behind them.
+      {"letters alone", false, plain, "AB #", {}},
       {"several", false, plain, "; 3546 NW12\r\n3547 SO3", {{"3546 NW12", 0}, {"3547 SO3", 0}}},
-      {"width", false, width3, "3546 NW12", {{"354", 0}, {"6 N", 0}}},
+      // A width narrower than the sheet: its digits stand apart, its quadrant word is cut.
+      {"width", false, width3, "3546 NW12", {{"(apart)", 0}, {"NW1", 0}}},
       {"height by blank", false, three, "3546 NW12 h= 101.5\n3547 SO3 7", {{"3546 NW12", 101.5}, {"3547 SO3", 7}}},
       // The height is a whole word: none is read from inside one.
       {"no height inside a word", false, three, "3546 NW12 h=101.5\n3547 SO3 7", {{"(refused)", 0}, {"3547 SO3", 7}}},
