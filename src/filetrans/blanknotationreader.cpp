@@ -205,6 +205,30 @@ bool pairShape(std::string_view a, WordKind aKind, std::string_view second, Word
   return allDigits(second) || bKind != WordKind::Number;
 }
 
+WordShape shapeOf(std::string_view w, char decimalMark) {
+  WordShape s;
+  unsigned marks = 0;
+  while (s.run < w.size() && isAlnumChar(w[s.run])) marks |= isDigitChar(w[s.run++]) ? 1u : 2u;
+  s.whole = s.run == w.size() && s.run > 0;
+  s.runLetters = marks == 2u;
+  s.runDigits = marks == 1u;
+  s.sheetDigits = s.whole && s.runDigits && s.run == 4;
+  const std::size_t quadrant = quadrantRun(w);
+  s.quadrant = quadrant != 0 && quadrant == w.size();
+  s.gluedQuadrant = quadrant != 0 && !s.quadrant && gluedBehindRun(w, quadrant, decimalMark);
+  s.gluedRun = !s.whole && gluedBehindRun(w, s.run, decimalMark);
+  s.pairRun = s.whole ? s.run : s.run == 0 || s.gluedRun || static_cast<unsigned char>(w[s.run]) >= 0x80 ? 0 : s.run;
+  return s;
+}
+
+// pairShape() of shapes: `a` whole, `b`'s run of `bRun` letters and digits, `bKind` its kind where
+// it is the whole word.
+bool pairShapeOf(const WordShape& a, WordKind aKind, const WordShape& b, std::size_t bRun, WordKind bKind) {
+  if (!a.whole || bRun == 0 || aKind == WordKind::Number) return false;
+  if ((a.runLetters || a.runDigits) && b.runDigits) return false;
+  return b.runDigits || bKind != WordKind::Number;
+}
+
 bool sheetAt(const std::vector<SheetWord>& words, std::size_t i) {
   return i + 1 < words.size() && words[i].text.size() == 4 && allDigits(words[i].text) && !words[i].quoted &&
          words[i + 1].joined && !words[i + 1].quoted && isQuadrant(words[i + 1].text);
@@ -586,9 +610,19 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     text = text.substr(cut);
   }
   const char d = options_.decimalCommaSource ? ',' : '.';
-  const std::vector<SheetWord>& words = lineWords(text, d);
+  // In 2D nothing behind a sheet that begins the line changes its point: most lines are read from
+  // their first two words.
+  lineWords(text, d, options_.threeD ? SIZE_MAX : 2);
   const auto width = static_cast<std::size_t>(std::max(0, options_.widthX));
-  const NotationFound found = notationAmong(words, text, width, d);
+  NotationFound found;
+  if (!options_.threeD && sheetAt(words_, 0) && (width == 0 || 5 + words_[1].text.size() <= width)) {
+    found.first = 0;
+    found.last = 1;
+    found.end = words_[1].to;
+  } else {
+    found = notationAmong(moreWords(SIZE_MAX), text, width, d);
+  }
+  const std::vector<SheetWord>& words = words_;
   if (found.glued) {
     // What a number may start with glued to a sheet's quadrant (`3546 NW12-7.5`) may be its height
     // or a part of it: two readings in 2D; in 3D no height stands apart from it.
@@ -640,7 +674,14 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     heightFrom_ = (line_.size() - text.size()) + read.begin;
     heightTo_ = (line_.size() - text.size()) + read.end;
   }
-  notation = std::move(found.written);
+  if (found.written.empty()) {
+    // A sheet that begins the line, written as it stands with one space.
+    notation.assign(words[0].text);
+    notation += ' ';
+    notation += words[1].text;
+  } else {
+    notation = std::move(found.written);
+  }
   pointFrom_ = (line_.size() - text.size()) + span.start;
   pointTo_ = (line_.size() - text.size()) + span.end;
   if (pieces) {
@@ -651,7 +692,8 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   return true;
 }
 
-const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_view text, char decimalMark) {
+const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_view text, char decimalMark,
+                                                                 std::size_t most) {
   if (!lexer_) {
     LexRules rules;
     // Found by its blank a semicolon ends a word as a blank does; at the blank separator blanks
@@ -663,10 +705,21 @@ const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_vie
     lexer_->reset(text);
   }
   words_.clear();
-  bool joined = false;
-  for (Token t = lexer_->next(); t.type != TokenType::End; t = lexer_->next()) {
+  lineText_ = text;
+  joinNext_ = false;
+  lineEnded_ = false;
+  return moreWords(most);
+}
+
+const std::vector<SheetWord>& BlankNotationLineReader::moreWords(std::size_t most) {
+  while (!lineEnded_ && words_.size() < most) {
+    const Token t = lexer_->next();
+    if (t.type == TokenType::End) {
+      lineEnded_ = true;
+      break;
+    }
     if (t.type != TokenType::Word) {
-      joined = false;
+      joinNext_ = false;
       continue;
     }
     SheetWord w;
@@ -675,11 +728,11 @@ const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_vie
     w.text = lexer_->text(t);
     w.kind = t.kind;
     w.quoted = t.quoted;
-    w.joined = joined && t.blankInFront;
+    w.joined = joinNext_ && t.blankInFront;
     w.oneBlank = w.joined && t.blanks == 1 && !t.tabInFront;
-    w.oneSpace = w.oneBlank && text[w.from - 1] == ' ';
+    w.oneSpace = w.oneBlank && lineText_[w.from - 1] == ' ';
     words_.push_back(w);
-    joined = true;
+    joinNext_ = true;
   }
   return words_;
 }
@@ -855,7 +908,7 @@ int BlankNotationBlockReader::bySeparator(PointValues& point, std::string& error
   return walkNotationSeparators(t, sep, position_, found, passed, &stopAhead_);
 }
 
-const BlankNotationBlockReader::Item& BlankNotationBlockReader::peek(std::size_t k) {
+const BlankNotationBlockReader::Item& BlankNotationBlockReader::peekMore(std::size_t k) {
   while (items_ <= k) {
     Item& it = ring_[(head_ + items_) % kRing];
     if (items_ > 0 && ring_[(head_ + items_ - 1) % kRing].is == Item::Is::End)
@@ -886,10 +939,12 @@ const BlankNotationBlockReader::Item& BlankNotationBlockReader::peek(std::size_t
     if (!t.overlong && t.to - t.from < static_cast<std::int64_t>(kNotationSpanBytes)) {
       const std::string_view text = lexer_->text(t);
       it.text.assign(text);
+      it.shape = shapeOf(text, options_.decimalCommaSource ? ',' : '.');
       // One blank that is a space: the notation's inner blank.
       it.oneSpace = it.oneSpace && t.from > 0 && stream_.has(t.from - 1) && stream_[t.from - 1] == ' ';
     } else {
       it.oneSpace = false;
+      it.shape = {};
     }
     joinNext_ = true;
     ++items_;
@@ -909,24 +964,19 @@ void BlankNotationBlockReader::drop(std::size_t n) {
 
 bool BlankNotationBlockReader::sheetAhead(std::size_t k, bool glued) {
   const Item& a = peek(k);
-  if (a.is != Item::Is::Word || a.text.size() != 4 || a.quoted || !allDigits(a.text)) return false;
+  if (a.is != Item::Is::Word || !a.shape.sheetDigits || a.quoted) return false;
   const Item& b = peek(k + 1);
-  if (b.is != Item::Is::Word || !b.joined || b.quoted) return false;
-  const char d = options_.decimalCommaSource ? ',' : '.';
-  return glued ? isGluedQuadrant(b.text, d) : isQuadrant(b.text);
+  return b.is == Item::Is::Word && b.joined && !b.quoted && (glued ? b.shape.gluedQuadrant : b.shape.quadrant);
 }
 
 bool BlankNotationBlockReader::gluedAhead(std::size_t k, bool pairs) {
   if (sheetAhead(k, true)) return true;
   if (!pairs) return false;
   const Item& a = peek(k);
-  if (a.is != Item::Is::Word || a.quoted) return false;
+  if (a.is != Item::Is::Word || a.quoted || !a.shape.whole) return false;
   const Item& b = peek(k + 1);
-  if (b.is != Item::Is::Word || !b.oneSpace || b.quoted) return false;
-  const std::size_t run = alnumRun(b.text);
-  return gluedBehindRun(b.text, run, options_.decimalCommaSource ? ',' : '.') &&
-         pairShape(a.text, a.kind, std::string_view(b.text).substr(0, run), WordKind::Text) &&
-         !sheetAhead(k + 1, false);
+  if (b.is != Item::Is::Word || !b.oneSpace || b.quoted || !b.shape.gluedRun) return false;
+  return pairShapeOf(a.shape, a.kind, b.shape, b.shape.run, WordKind::Text) && !sheetAhead(k + 1, false);
 }
 
 int BlankNotationBlockReader::notationAhead(std::size_t k, bool alone) {
@@ -934,11 +984,10 @@ int BlankNotationBlockReader::notationAhead(std::size_t k, bool alone) {
   if (a.is != Item::Is::Word || a.quoted || a.text.empty()) return 0;
   const auto limit = static_cast<std::size_t>(std::max(0, options_.widthX));
   if (sheetAhead(k, false) && (limit == 0 || 5 + peek(k + 1).text.size() <= limit)) return 2;
-  const Item& b = peek(k + 1);
-  if (b.is == Item::Is::Word && b.oneSpace && !b.quoted) {
-    const std::size_t run = pairRun(b.text, options_.decimalCommaSource ? ',' : '.');
-    if (pairShape(a.text, a.kind, std::string_view(b.text).substr(0, run),
-                  run == b.text.size() ? b.kind : WordKind::Text) &&
+  if (a.shape.whole) {
+    const Item& b = peek(k + 1);
+    if (b.is == Item::Is::Word && b.oneSpace && !b.quoted &&
+        pairShapeOf(a.shape, a.kind, b.shape, b.shape.pairRun, b.shape.whole ? b.kind : WordKind::Text) &&
         !sheetAhead(k + 1, false) && !sheetAhead(k + 1, true)) {
       return 2;
     }
@@ -959,7 +1008,7 @@ void BlankNotationBlockReader::openNotation(std::size_t words) {
   if (words == 2) {
     const Item& b = peek(1);
     o.notation += ' ';
-    o.notation.append(b.text, 0, pairRun(b.text, options_.decimalCommaSource ? ',' : '.'));
+    o.notation.append(b.text, 0, b.shape.pairRun);
     o.ranges[0].second = b.to;
   }
   // A width cuts the notation; what it cut off goes as text with the notation's words.
@@ -1053,9 +1102,10 @@ bool BlankNotationBlockReader::stepWord() {
     lastName_ = false;
     return true;
   }
-  const bool nameDigits = lastName_ && a.joined && !a.quoted && allDigits(a.text);
+  const bool nameDigits = lastName_ && a.joined && !a.quoted && a.shape.whole && a.shape.runDigits;
   const bool gluedWord = a.kind == WordKind::GluedNotation;
-  const bool glued = gluedWord || gluedAhead(0, phase_ == Phase::Seek || phase_ == Phase::Taking);
+  // Asked only of a word that begins no notation.
+  const auto glued = [&] { return gluedWord || gluedAhead(0, phase_ == Phase::Seek || phase_ == Phase::Taking); };
   const std::size_t gluedWords = gluedWord ? 1 : 2;
   const auto text = [&] {
     noteWords(a.from, a.to, WordFate::Text);
@@ -1083,7 +1133,7 @@ bool BlankNotationBlockReader::stepWord() {
         openNotation(static_cast<std::size_t>(words));
         return true;
       }
-      if (glued) {
+      if (glued()) {
         gluedAlone();
         return true;
       }
@@ -1110,9 +1160,10 @@ bool BlankNotationBlockReader::stepWord() {
     }
     case Phase::Between:
     case Phase::Behind: {
-      if (notationAhead(0, false) > 0 || (glued && phase_ == Phase::Behind)) {
+      const bool gluedBehind = notationAhead(0, false) == 0 && phase_ == Phase::Behind && glued();
+      if (gluedBehind || notationAhead(0, false) > 0) {
         closeOpen();
-        if (glued) gluedAlone();
+        if (gluedBehind) gluedAlone();
         return true;
       }
       if (nameDigits) {
@@ -1129,7 +1180,7 @@ bool BlankNotationBlockReader::stepWord() {
         }
         return true;
       }
-      const NotationRole role = glued ? NotationRole::Glued : roleOf(a, d);
+      const NotationRole role = glued() ? NotationRole::Glued : roleOf(a, d);
       const NotationPlace place = phase_ == Phase::Between ? NotationPlace::Between : NotationPlace::Behind;
       if (role == NotationRole::Number && phase_ == Phase::Between) {
         // The first number behind the notation is its height.
@@ -1171,7 +1222,7 @@ bool BlankNotationBlockReader::stepWord() {
       return true;
     }
     case Phase::Taking:
-      if (notationAhead(0, true) > 0 || glued) {
+      if (notationAhead(0, true) > 0 || glued()) {
         closeOpen();
         return true;
       }

@@ -3,6 +3,7 @@
 // Reads through the run's source file; knows nothing of targets or of the transformation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <utility>
@@ -32,6 +33,19 @@ NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPass
 // least one of them, at most `width` characters (0: no limit). At least 3 characters; with
 // `closedByLetterOrDigit` it must not end with its blank.
 NotationSpan notationRightOf(std::string_view text, std::size_t start, int width, bool closedByLetterOrDigit);
+
+// What finding a notation asks of a word's letters and digits, looked through once.
+struct WordShape {
+  std::size_t run = 0;         // the ASCII letters and digits that begin it
+  bool whole = false;          // it is that run
+  bool runLetters = false;     // the run is letters alone
+  bool runDigits = false;      // ... digits alone
+  bool sheetDigits = false;    // four digits, the whole word
+  bool quadrant = false;       // a sheet's quadrant, the whole word
+  bool gluedQuadrant = false;  // a quadrant with what a number may start with glued to it
+  bool gluedRun = false;       // the run with what a number may start with glued to it
+  std::size_t pairRun = 0;     // the run that ends a notation with a blank, 0: none does
+};
 
 // A word of a line as the lexer cut it, with what finding a sheet asks of it: [from, to) of the
 // line, `joined` to the word in front by blanks alone, `oneSpace` by one space, `oneBlank` by one
@@ -69,8 +83,10 @@ class BlankNotationLineReader : public LineReaderBase {
   bool bySeparator(std::string& notation, double& height);
   bool byBlank(std::string& notation, double& height);
   void pointTexts();
-  // The words of `text` (a line, or its rest behind the read position), cut by the one lexer.
-  const std::vector<SheetWord>& lineWords(std::string_view text, char decimalMark);
+  // The words of `text` (a line, or its rest behind the read position), cut by the one lexer: the
+  // first `most` of them, and more on.
+  const std::vector<SheetWord>& lineWords(std::string_view text, char decimalMark, std::size_t most = SIZE_MAX);
+  const std::vector<SheetWord>& moreWords(std::size_t most);
   // The ledger of the line a point was read from: its notation and height, widened to whole words,
   // in the point, the other fields kept with its record.
   void notePoint();
@@ -84,6 +100,9 @@ class BlankNotationLineReader : public LineReaderBase {
   std::size_t heightFrom_ = 0, heightTo_ = 0;
   std::unique_ptr<TextLexer> lexer_;
   std::vector<SheetWord> words_;
+  std::string_view lineText_;
+  bool joinNext_ = false;
+  bool lineEnded_ = false;
 };
 
 class BlankNotationBlockReader : public StreamPointReader {
@@ -129,8 +148,10 @@ class BlankNotationBlockReader : public StreamPointReader {
     bool hasValue = false;
     double value = 0.0;
     std::string text;
+    WordShape shape;
   };
-  const Item& peek(std::size_t k);
+  const Item& peek(std::size_t k) { return k < items_ ? ring_[(head_ + k) % kRing] : peekMore(k); }
+  const Item& peekMore(std::size_t k);
   void drop(std::size_t n);
   // Whether a sheet with its quadrant (`glued`: with what a number may start with glued to the
   // quadrant) begins at the k-th word ahead; how many words a notation that begins there takes (0:
