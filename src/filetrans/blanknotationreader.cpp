@@ -435,24 +435,6 @@ NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPass
   return span;
 }
 
-NotationSpan notationRightOf(std::string_view text, std::size_t start, int width, bool closedByLetterOrDigit) {
-  const auto limit = static_cast<std::size_t>(std::max(0, width));
-  std::size_t i = start;
-  bool blank = false;
-  while (i < text.size() && (limit == 0 || i - start < limit)) {
-    const char c = text[i];
-    if (isNotationInnerBlank(c) && i > start && !blank) {
-      blank = true;
-    } else if (!isAlnumChar(c)) {
-      break;
-    }
-    ++i;
-  }
-  NotationSpan span{false, start, i};
-  span.found = i - start >= 3 && !(closedByLetterOrDigit && isNotationInnerBlank(text[i - 1]));
-  return span;
-}
-
 BlankNotationLineReader::BlankNotationLineReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
                                                  RecordTexts& record, ErrorSink& errors, bool bySeparator,
                                                  LineFilter filter)
@@ -755,10 +737,9 @@ BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t
       options_(options),
       bySeparator_(bySeparator),
       noted_(start) {
+  // Found by its blank the lexer's words tell where each word begins: no call looks back.
   asksWordStart_ = false;
   looksBack_ = bySeparator;
-  // Found by its blank a word ends at a semicolon too, as the search for a height cuts it.
-  if (!bySeparator) wordCut_ = ";";
 }
 
 int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLine) {

@@ -1,6 +1,8 @@
 // Readers of text sources whose notation texts may hold one blank inside ("3546 NW12"): one point
-// per line or across lines, the notation found by the separator behind it or by its blank.
-// Reads through the run's source file; knows nothing of targets or of the transformation.
+// per line or across lines, the notation found by the separator behind it or by its blank. Found
+// by its blank, the words come from the one lexer, and across lines each word's fate is the notation
+// cells' (notationcells.h). Reads through the run's source file; knows nothing of targets or of the
+// transformation.
 #pragma once
 
 #include <cstddef>
@@ -28,11 +30,6 @@ namespace vdm::filetrans {
 // and one run alone is no number (`1e2`).
 NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks,
                             std::string_view separator = {});
-
-// The notation that starts at `start`, read rightwards: letters and digits, one blank after at
-// least one of them, at most `width` characters (0: no limit). At least 3 characters; with
-// `closedByLetterOrDigit` it must not end with its blank.
-NotationSpan notationRightOf(std::string_view text, std::size_t start, int width, bool closedByLetterOrDigit);
 
 // What finding a notation asks of a word's letters and digits, looked through once.
 struct WordShape {
