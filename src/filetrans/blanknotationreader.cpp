@@ -1071,6 +1071,32 @@ void BlankNotationBlockReader::heightOf(const Item& w, double& value, int& why) 
   }
 }
 
+bool BlankNotationBlockReader::gluedHere() {
+  return peek(0).kind == WordKind::GluedNotation || gluedAhead(0, phase_ == Phase::Seek || phase_ == Phase::Taking);
+}
+
+void BlankNotationBlockReader::passWord() {
+  const Item& a = peek(0);
+  noteWords(a.from, a.to, WordFate::Text);
+  if (phase_ == Phase::Between) {
+    open_.textBetween = true;
+    open_.signBetween = open_.signBetween || a.kind == WordKind::LoneMark;
+  }
+  drop(1);
+}
+
+void BlankNotationBlockReader::gluedAlone() {
+  // A word with what a number may start with glued to a notation is read two ways: a point of its
+  // own refused, whatever stands around it, that takes the rest of its line up to the next notation.
+  const std::size_t words = peek(0).kind == WordKind::GluedNotation ? 1 : 2;
+  open_ = {};
+  open_.is = true;
+  open_.ranges[0] = {peek(0).from, peek(words - 1).to};
+  open_.count = 1;
+  refuseOpen(kTextNotationValueBehind, open_.ranges[0].second);
+  drop(words);
+}
+
 bool BlankNotationBlockReader::stepWord() {
   const Item& a = peek(0);
   if (a.is == Item::Is::End) {
@@ -1084,137 +1110,95 @@ bool BlankNotationBlockReader::stepWord() {
     return true;
   }
   const bool nameDigits = lastName_ && a.joined && !a.quoted && a.shape.whole && a.shape.runDigits;
-  const bool gluedWord = a.kind == WordKind::GluedNotation;
-  // Asked only of a word that begins no notation.
-  const auto glued = [&] { return gluedWord || gluedAhead(0, phase_ == Phase::Seek || phase_ == Phase::Taking); };
-  const std::size_t gluedWords = gluedWord ? 1 : 2;
-  const auto text = [&] {
-    noteWords(a.from, a.to, WordFate::Text);
-    if (phase_ == Phase::Between) {
-      open_.textBetween = true;
-      open_.signBetween = open_.signBetween || a.kind == WordKind::LoneMark;
-    }
-    drop(1);
-  };
-  // A word with what a number may start with glued to a notation is read two ways: a point of its
-  // own refused, whatever stands around it, that takes the rest of its line up to the next notation.
-  const auto gluedAlone = [&] {
-    open_ = {};
-    open_.is = true;
-    open_.ranges[0] = {a.from, peek(gluedWords - 1).to};
-    open_.count = 1;
-    refuseOpen(kTextNotationValueBehind, open_.ranges[0].second);
-    drop(gluedWords);
-  };
-  const char d = options_.decimalCommaSource ? ',' : '.';
-  const NotationCell* cell = nullptr;
   switch (phase_) {
-    case Phase::Seek: {
-      if (const int words = notationAhead(0, true); words > 0) {
-        openNotation(static_cast<std::size_t>(words));
-        return true;
-      }
-      if (glued()) {
-        gluedAlone();
-        return true;
-      }
-      if (nameDigits) {
-        text();
-        return true;
-      }
-      const NotationRole role = roleOf(a, d);
-      cell = &notationCell(NotationFinding::Found, role, NotationPlace::Alone);
-      if (cell->outcome == NotationOutcome::Text) {
-        text();
-        return true;
-      }
-      // A sign goes with the digits behind it.
-      const std::int64_t from = a.from;
-      std::int64_t to = a.to;
-      if (a.kind == WordKind::LoneMark) {
-        to = peek(1).to;
-        drop(1);
-      }
-      queue(false, notationWhy(*cell, options_.threeD), from, to);
-      drop(1);
-      return true;
-    }
+    case Phase::Seek:
+      seekWord(nameDigits);
+      break;
     case Phase::Between:
-    case Phase::Behind: {
-      const bool gluedBehind = notationAhead(0, false) == 0 && phase_ == Phase::Behind && glued();
-      if (gluedBehind || notationAhead(0, false) > 0) {
+    case Phase::Behind:
+      besideWord(nameDigits);
+      break;
+    case Phase::Taking:
+      if (notationAhead(0, true) > 0 || gluedHere()) {
         closeOpen();
-        if (gluedBehind) gluedAlone();
-        return true;
-      }
-      if (nameDigits) {
-        // A name's digits between a notation and its height may be the height where no other
-        // number stands behind them.
-        if (phase_ == Phase::Between) {
-          if (open_.weak >= 0) noteWords(open_.weak, open_.weakTo, WordFate::Text);
-          open_.weak = a.from;
-          open_.weakTo = a.to;
-          heightOf(a, open_.weakValue, open_.weakWhy);
-          drop(1);
-        } else {
-          text();
-        }
-        return true;
-      }
-      const NotationRole role = glued() ? NotationRole::Glued : roleOf(a, d);
-      const NotationPlace place = phase_ == Phase::Between ? NotationPlace::Between : NotationPlace::Behind;
-      if (role == NotationRole::Number && phase_ == Phase::Between) {
-        // The first number behind the notation is its height.
-        if (open_.weak >= 0) noteWords(open_.weak, open_.weakTo, WordFate::Text);
-        open_.weak = -1;
-        open_.height = true;
-        heightOf(a, open_.h, open_.heightWhy);
-        if (open_.heightWhy != 0) {
-          refuseOpen(open_.heightWhy, a.from);
-          return true;
-        }
-        open_.ranges[open_.count++] = {a.from, a.to};
-        phase_ = Phase::Behind;
-        drop(1);
-        return true;
-      }
-      cell = &notationCell(NotationFinding::Found, role, place);
-      if (cell->outcome == NotationOutcome::Text) {
-        text();
-        return true;
-      }
-      int why = notationWhy(*cell, options_.threeD);
-      if (phase_ == Phase::Between && role != NotationRole::Sign) {
-        // The word where the height stands is named as the grammar reads it: a dash for a sign, the
-        // other decimal mark.
-        const int grammar = heightWordRefusal(a.text, heightRules(options_, HeightMode::AcrossLines, {}));
-        if (grammar == kTextValueSign || grammar == kTextHeightDecimalMark) why = grammar;
-      }
-      if (a.kind == WordKind::LoneMark && notationAhead(1, false) > 0) {
-        // A sign in front of the next notation's digits: the point in front goes without its
-        // height, refused with the sign.
-        refuseOpen(why, a.from);
+      } else {
         open_.takenTo = a.to;
         drop(1);
-        closeOpen();
-        return true;
       }
-      refuseOpen(why, a.from);
-      return true;
-    }
-    case Phase::Taking:
-      if (notationAhead(0, true) > 0 || glued()) {
-        closeOpen();
-        return true;
-      }
-      open_.takenTo = a.to;
-      drop(1);
-      return true;
+      break;
   }
   return true;
 }
 
-NotationRole BlankNotationBlockReader::roleOf(const Item& w, char /*decimalMark*/) {
+void BlankNotationBlockReader::seekWord(bool nameDigits) {
+  const Item& a = peek(0);
+  if (const int words = notationAhead(0, true); words > 0) return openNotation(static_cast<std::size_t>(words));
+  if (gluedHere()) return gluedAlone();
+  if (nameDigits) return passWord();
+  const NotationCell& cell = notationCell(NotationFinding::Found, roleOf(a), NotationPlace::Alone);
+  if (cell.outcome == NotationOutcome::Text) return passWord();
+  // A sign goes with the digits behind it.
+  const std::int64_t from = a.from;
+  std::int64_t to = a.to;
+  if (a.kind == WordKind::LoneMark) {
+    to = peek(1).to;
+    drop(1);
+  }
+  queue(false, notationWhy(cell, options_.threeD), from, to);
+  drop(1);
+}
+
+void BlankNotationBlockReader::besideWord(bool nameDigits) {
+  const Item& a = peek(0);
+  const bool gluedBehind = notationAhead(0, false) == 0 && phase_ == Phase::Behind && gluedHere();
+  if (gluedBehind || notationAhead(0, false) > 0) {
+    closeOpen();
+    if (gluedBehind) gluedAlone();
+    return;
+  }
+  if (nameDigits) {
+    if (phase_ != Phase::Between) return passWord();
+    // A name's digits between a notation and its height are the height where no other number
+    // stands behind them.
+    if (open_.weak >= 0) noteWords(open_.weak, open_.weakTo, WordFate::Text);
+    open_.weak = a.from;
+    open_.weakTo = a.to;
+    heightOf(a, open_.weakValue, open_.weakWhy);
+    return drop(1);
+  }
+  const NotationRole role = gluedHere() ? NotationRole::Glued : roleOf(a);
+  if (role == NotationRole::Number && phase_ == Phase::Between) {
+    // The first number behind the notation is its height.
+    if (open_.weak >= 0) noteWords(open_.weak, open_.weakTo, WordFate::Text);
+    open_.weak = -1;
+    open_.height = true;
+    heightOf(a, open_.h, open_.heightWhy);
+    if (open_.heightWhy != 0) return refuseOpen(open_.heightWhy, a.from);
+    open_.ranges[open_.count++] = {a.from, a.to};
+    phase_ = Phase::Behind;
+    return drop(1);
+  }
+  const NotationPlace place = phase_ == Phase::Between ? NotationPlace::Between : NotationPlace::Behind;
+  const NotationCell& cell = notationCell(NotationFinding::Found, role, place);
+  if (cell.outcome == NotationOutcome::Text) return passWord();
+  int why = notationWhy(cell, options_.threeD);
+  if (phase_ == Phase::Between && role != NotationRole::Sign) {
+    // The word where the height stands is named as the grammar reads it: a dash for a sign, the
+    // other decimal mark.
+    const int grammar = heightWordRefusal(a.text, heightRules(options_, HeightMode::AcrossLines, {}));
+    if (grammar == kTextValueSign || grammar == kTextHeightDecimalMark) why = grammar;
+  }
+  refuseOpen(why, a.from);
+  if (a.kind == WordKind::LoneMark && notationAhead(1, false) > 0) {
+    // A sign in front of the next notation's digits: the point in front goes without its height,
+    // refused with the sign.
+    open_.takenTo = a.to;
+    drop(1);
+    closeOpen();
+  }
+}
+
+NotationRole BlankNotationBlockReader::roleOf(const Item& w) {
   if (w.quoted && w.kind != WordKind::Number) return NotationRole::Quoted;
   switch (w.kind) {
     case WordKind::Number:

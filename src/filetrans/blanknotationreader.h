@@ -160,10 +160,19 @@ class BlankNotationBlockReader : public StreamPointReader {
   bool gluedAhead(std::size_t k, bool pairs);
   // A lone mark ahead with a number or a number-like word right behind it.
   bool valueBehind();
-  NotationRole roleOf(const Item& w, char decimalMark);
+  NotationRole roleOf(const Item& w);
   void heightOf(const Item& w, double& value, int& why) const;
-  // Decides the word ahead (or the line end): false at the source's end.
+  // Decides the word ahead (or the line end): false at the source's end. With no notation open
+  // (seekWord), or beside one (besideWord: between it and its height, or behind its point); a
+  // name's digits stand right behind a name's word.
   bool stepWord();
+  void seekWord(bool nameDigits);
+  void besideWord(bool nameDigits);
+  // Whether a glued notation begins at the word ahead; the word ahead passed as text; the glued
+  // notation there refused alone.
+  bool gluedHere();
+  void passWord();
+  void gluedAlone();
   void openNotation(std::size_t words);
   void refuseOpen(int why, std::int64_t from);
   void closeOpen();
