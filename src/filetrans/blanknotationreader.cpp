@@ -656,8 +656,11 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     heightFrom_ = (line_.size() - text.size()) + read.begin;
     heightTo_ = (line_.size() - text.size()) + read.end;
   }
-  if (found.written.empty()) {
-    // A sheet that begins the line, written as it stands with one space.
+  if (found.written.empty() && words[1].oneSpace) {
+    // A sheet that begins the line, as it stands.
+    notation.assign(text.data() + words[0].from, words[1].to - words[0].from);
+  } else if (found.written.empty()) {
+    // ... with one space between its words.
     notation.assign(words[0].text);
     notation += ' ';
     notation += words[1].text;
