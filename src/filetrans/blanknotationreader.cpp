@@ -1,5 +1,6 @@
 // Readers of notation texts that may hold one blank inside.
 #include "filetrans/blanknotationreader.h"
+#include "filetrans/notationcells.h"
 #include "filetrans/textparts.h"
 
 #include <algorithm>
@@ -15,46 +16,10 @@ namespace {
 
 std::string_view separatorOf(const FileOptions& options) { return separatorOrDefault(options.sourceSeparator); }
 
-// The end of the second run of a notation with a blank that begins at `at`: a run of letters and
-// digits, its inner blank and another run, a letter in one of them; 0 when none begins there.
-std::size_t blankNotationRunsEnd(std::string_view text, std::size_t at) {
-  if (at > 0 && isAlnumChar(text[at - 1])) return 0;
-  std::size_t k = at;
-  bool letter = false;
-  for (; k < text.size() && isAlnumChar(text[k]); ++k) letter = letter || isLetterChar(text[k]);
-  if (k == at || k >= text.size() || !isNotationInnerBlank(text[k])) return 0;
-  const std::size_t second = ++k;
-  for (; k < text.size() && isAlnumChar(text[k]); ++k) letter = letter || isLetterChar(text[k]);
-  return k > second && letter ? k : 0;
-}
-
 // True for the bytes besides digits that a number may start with glued to a notation's end: a sign,
 // a decimal mark, a quote, and every byte beyond ASCII (a minus sign U+2212, a full-width digit).
 bool mayGlueNumberByte(char c) {
   return c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || static_cast<unsigned char>(c) >= 0x80;
-}
-
-// True when a character of more than ASCII that is no blank ends in front of `at` (stands at `at`):
-// the letters and digits there go on a longer word, out of which no notation is cut.
-bool wordGoesOnBefore(std::string_view text, std::size_t at) {
-  return at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0x80 && blankLengthBefore(text, at) == 0;
-}
-bool wordGoesOnAt(std::string_view text, std::size_t at) {
-  return at < text.size() && static_cast<unsigned char>(text[at]) >= 0x80 && blankLength(text, at) == 0;
-}
-
-// True when a notation with a blank begins at `at` whose second run is a whole word (ended by a
-// blank, a line break, a quote, the text's end or `separator`). A height of digits grouped by a
-// blank begins none, nor does a word in front of a number ("P5 123.4": 123 is no word; "abc 1e2":
-// a word the number rule takes for a number, beyond a double too, is a height, never a notation's
-// second run).
-bool blankNotationAt(std::string_view text, std::size_t at, std::string_view separator) {
-  const std::size_t end = blankNotationRunsEnd(text, at);
-  if (end == 0 || !wholeWordEndsAt(text, end, separator)) return false;
-  const std::size_t second = text.rfind(' ', end - 1) + 1;
-  // Letters and digits alone hold no decimal mark: the number rule reads them alike with either.
-  const FieldNumber n = readFieldNumber(text.substr(second, end - second));
-  return !(n || n.refusal == FieldRefusal::Range);
 }
 
 // With the blank as separator a TK25 sheet's inner blank is a separator too: the quadrant word
@@ -152,24 +117,204 @@ std::string tk25WithQuadrant(std::string_view text, std::size_t start, std::size
   return notation;
 }
 
-// True when a sheet and its quadrant begin at `sheet` of the stream, as tk25SheetInStream() finds
-// them.
-bool tk25SheetAtInStream(TextStream& t, std::int64_t sheet) {
-  const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - sheet);
-  const std::string_view ahead = t.look(sheet, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
-  return ahead.size() >= 4 && tk25QuadrantEnd(ahead, 0, 4) != 4;
+// ---- Sheets and notations among the lexer's words ----
+
+bool allDigits(std::string_view w) {
+  return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return isDigitChar(c); });
+}
+bool allLetters(std::string_view w) {
+  return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return isLetterChar(c); });
+}
+bool allAlnum(std::string_view w) {
+  return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return isAlnumChar(c); });
 }
 
-// The sheet and its quadrant that begin at `sheet` of the stream, four digits and a quadrant word
-// behind blanks on their line, looked at within the stream's reach: its written text and the end
-// of its quadrant, or nothing (an empty text) where none stands there.
-std::pair<std::string, std::int64_t> tk25SheetInStream(TextStream& t, std::int64_t sheet) {
-  const auto room = std::min(static_cast<std::int64_t>(kNotationSpanBytes), t.reach() - sheet);
-  const std::string_view ahead = t.look(sheet, static_cast<std::size_t>(std::max<std::int64_t>(room, 0)));
-  if (ahead.size() < 4) return {};
-  const std::size_t quadrantEnd = tk25QuadrantEnd(ahead, 0, 4);
-  if (quadrantEnd == 4) return {};
-  return {tk25WithQuadrant(ahead, 0, 4, quadrantEnd), sheet + static_cast<std::int64_t>(quadrantEnd)};
+// The length of the quadrant that begins the word: `NW`, `NO`, `NE`, `SW`, `SO`, `SE` in either
+// case, up to three digits 1 to 4 behind it; 0 where none does.
+std::size_t quadrantRun(std::string_view w) {
+  if (w.size() < 2) return 0;
+  // An ASCII letter and its capital differ in the bit 0x20 alone.
+  const char first = static_cast<char>(w[0] & ~0x20), second = static_cast<char>(w[1] & ~0x20);
+  if ((first != 'N' && first != 'S') || (second != 'W' && second != 'O' && second != 'E')) return 0;
+  std::size_t to = 2;
+  while (to < w.size() && to < 5 && w[to] >= '1' && w[to] <= '4') ++to;
+  return to;
+}
+bool isQuadrant(std::string_view w) { return quadrantRun(w) == w.size() && !w.empty(); }
+// A quadrant with what a number may start with glued to it (`NW12-7.5`, `NW12"5"`).
+bool gluedBehindRun(std::string_view w, std::size_t run, char decimalMark) {
+  if (run == 0 || run >= w.size() || isAlnumChar(w[run])) return false;
+  if (mayGlueNumberByte(w[run]) && startsLikeNumber(w, run, decimalMark)) return true;
+  // Other punctuation in front of digits (`NW12/12.5`, `NW12(12.5)`).
+  return std::any_of(w.begin() + static_cast<std::ptrdiff_t>(run), w.end(), [](char c) { return isDigitChar(c); });
+}
+bool isGluedQuadrant(std::string_view w, char decimalMark) { return gluedBehindRun(w, quadrantRun(w), decimalMark); }
+
+// The run of ASCII letters and digits that begins the word.
+std::size_t alnumRun(std::string_view w) {
+  std::size_t k = 0;
+  while (k < w.size() && isAlnumChar(w[k])) ++k;
+  return k;
+}
+
+// Whether two words make a notation with a blank that is no sheet (`32U 12345`): letters and
+// digits parted by one space, a letter among them, no name with its digits (`Pkt 12`), no number
+// in front, none an exponent makes behind (`abc 1e2`: a height). `second` is the second word's run
+// of letters and digits.
+bool pairShape(std::string_view a, WordKind aKind, std::string_view second, WordKind bKind) {
+  if (!allAlnum(a) || second.empty() || !allAlnum(second) || aKind == WordKind::Number) return false;
+  if (allLetters(a) && allDigits(second)) return false;
+  if (allDigits(a) && allDigits(second)) return false;
+  return allDigits(second) || bKind != WordKind::Number;
+}
+
+WordShape shapeOf(std::string_view w, char decimalMark) {
+  WordShape s;
+  unsigned marks = 0;
+  while (s.run < w.size() && isAlnumChar(w[s.run])) marks |= isDigitChar(w[s.run++]) ? 1u : 2u;
+  s.whole = s.run == w.size() && s.run > 0;
+  s.runLetters = marks == 2u;
+  s.runDigits = marks == 1u;
+  s.sheetDigits = s.whole && s.runDigits && s.run == 4;
+  const std::size_t quadrant = quadrantRun(w);
+  s.quadrant = quadrant != 0 && quadrant == w.size();
+  s.gluedQuadrant = quadrant != 0 && !s.quadrant && gluedBehindRun(w, quadrant, decimalMark);
+  s.gluedRun = !s.whole && gluedBehindRun(w, s.run, decimalMark);
+  s.pairRun = s.whole ? s.run : s.run == 0 || s.gluedRun || static_cast<unsigned char>(w[s.run]) >= 0x80 ? 0 : s.run;
+  return s;
+}
+
+// pairShape() of shapes: `a` whole, `b`'s run of `bRun` letters and digits, `bKind` its kind where
+// it is the whole word.
+bool pairShapeOf(const WordShape& a, WordKind aKind, const WordShape& b, std::size_t bRun, WordKind bKind) {
+  if (!a.whole || bRun == 0 || aKind == WordKind::Number) return false;
+  if ((a.runLetters || a.runDigits) && b.runDigits) return false;
+  return b.runDigits || bKind != WordKind::Number;
+}
+
+bool sheetAt(const std::vector<SheetWord>& words, std::size_t i) {
+  return i + 1 < words.size() && words[i].text.size() == 4 && allDigits(words[i].text) && !words[i].quoted &&
+         words[i + 1].joined && !words[i + 1].quoted && isQuadrant(words[i + 1].text);
+}
+bool gluedSheetAt(const std::vector<SheetWord>& words, std::size_t i, char decimalMark) {
+  return i + 1 < words.size() && words[i].text.size() == 4 && allDigits(words[i].text) && !words[i].quoted &&
+         words[i + 1].joined && !words[i + 1].quoted && isGluedQuadrant(words[i + 1].text, decimalMark);
+}
+
+// Two words of letters and digits parted by one space, a letter among them, that are no name with
+// its digits (`Pkt 12`), begin with no number and end with none an exponent makes (`abc 1e2`: a
+// height): a notation with a blank that is no sheet (`32U 12345`).
+// The run of letters and digits of a second word that ends a pair: the word whole, or its run where
+// punctuation that glues no number to it stands behind (`32U 12345:`); 0 where none does.
+std::size_t pairRun(std::string_view b, char decimalMark) {
+  const std::size_t run = alnumRun(b);
+  if (run == b.size() || run == 0) return run;
+  return gluedBehindRun(b, run, decimalMark) || isLetterChar(b[run]) || static_cast<unsigned char>(b[run]) >= 0x80
+             ? 0
+             : run;
+}
+
+bool pairAt(const std::vector<SheetWord>& words, std::size_t i, char decimalMark) {
+  if (i + 1 >= words.size() || !words[i + 1].oneSpace || words[i].quoted || words[i + 1].quoted) return false;
+  const std::string_view b = words[i + 1].text;
+  const std::size_t run = pairRun(b, decimalMark);
+  return pairShape(words[i].text, words[i].kind, b.substr(0, run),
+                   run == b.size() ? words[i + 1].kind : WordKind::Text);
+}
+// Such a pair with what a number may start with glued to its second word (`32U 12345.5`).
+bool gluedPairAt(const std::vector<SheetWord>& words, std::size_t i, char decimalMark) {
+  if (i + 1 >= words.size() || !words[i + 1].oneSpace || words[i].quoted || words[i + 1].quoted) return false;
+  const std::string_view b = words[i + 1].text;
+  const std::size_t run = alnumRun(b);
+  return gluedBehindRun(b, run, decimalMark) &&
+         pairShape(words[i].text, words[i].kind, b.substr(0, run), WordKind::Text);
+}
+
+// Digits alone right behind a name's word on its line (`Pkt 12`, `Süd 2`), the name from word
+// `nameFrom` on: the name's.
+bool nameDigitsAt(const std::vector<SheetWord>& words, std::size_t k, std::size_t nameFrom) {
+  return k > nameFrom && words[k].joined && !words[k].quoted && allDigits(words[k].text) &&
+         words[k - 1].kind == WordKind::Name && !words[k - 1].quoted;
+}
+
+// A word meant as a value: a number, a word that starts like one, a glued notation, a lone mark
+// with one of them right behind it.
+bool valueWord(const std::vector<SheetWord>& words, std::size_t k) {
+  const WordKind kind = words[k].kind;
+  if (kind == WordKind::LoneMark) {
+    return k + 1 < words.size() && words[k + 1].joined &&
+           (words[k + 1].kind == WordKind::Number || words[k + 1].kind == WordKind::NumberLike);
+  }
+  return kind == WordKind::Number || kind == WordKind::NumberLike || kind == WordKind::GluedNotation;
+}
+
+// The notation among a line's words: the first sheet with its quadrant, or the first other notation
+// with a blank in front of no sheet, within `width` characters (0: any); a sheet whose quadrant has
+// what a number may start with glued to it is `glued`.
+NotationFound notationAmong(const std::vector<SheetWord>& words, std::string_view text, std::size_t width,
+                            char decimalMark) {
+  NotationFound out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (sheetAt(words, i)) {
+      std::string written(words[i].text);
+      written += ' ';
+      written += words[i + 1].text;
+      if (width == 0 || written.size() <= width) {
+        out.first = static_cast<long>(i);
+        out.last = static_cast<long>(i) + 1;
+        out.end = words[i + 1].to;
+        out.written = std::move(written);
+        return out;
+      }
+    }
+    if (gluedSheetAt(words, i, decimalMark) || (gluedPairAt(words, i, decimalMark) && !sheetAt(words, i + 1))) {
+      out.glued = true;
+      return out;
+    }
+    if (pairAt(words, i, decimalMark) && !sheetAt(words, i + 1) && !gluedSheetAt(words, i + 1, decimalMark)) {
+      std::size_t end = words[i + 1].from + pairRun(words[i + 1].text, decimalMark);
+      if (width != 0 && end - words[i].from > width) {
+        // A width that ends on the blank or in front of it leaves no notation with a blank.
+        if (width <= words[i].text.size() + 1) return out;
+        end = words[i].from + width;
+        out.cut = true;
+      }
+      out.first = static_cast<long>(i);
+      out.last = static_cast<long>(i) + 1;
+      out.end = end;
+      out.written.assign(text.substr(words[i].from, end - words[i].from));
+      return out;
+    }
+  }
+  return out;
+}
+
+// The word of a notation's height in lines, looked for from word `from` on: the first word meant as
+// a value; a name's digits only where no other stands behind them.
+long heightWordAmong(const std::vector<SheetWord>& words, long from) {
+  long weak = -1;
+  const auto first = static_cast<std::size_t>(std::max(0L, from));
+  for (std::size_t k = first; k < words.size(); ++k) {
+    if (!valueWord(words, k)) continue;
+    if (nameDigitsAt(words, k, first)) {
+      weak = static_cast<long>(k);
+      continue;
+    }
+    return static_cast<long>(k);
+  }
+  return weak;
+}
+
+// The end of the height's word with the digit groups one blank behind it (`5 500`), as the number
+// rule of a line's field groups them.
+std::size_t groupsEnd(const std::vector<SheetWord>& words, long h, std::string_view text) {
+  std::size_t end = words[static_cast<std::size_t>(h)].to;
+  for (auto k = static_cast<std::size_t>(h) + 1; k < words.size() && words[k].oneBlank; ++k) {
+    const std::string_view w = words[k].text;
+    if (w.size() < 3 || !allDigits(w.substr(0, 3)) || (w.size() > 3 && w[3] != '.' && w[3] != ',')) break;
+    end = words[k].to;
+  }
+  return std::min(end, text.size());
 }
 
 // True when a word may begin at `at` of `text`: behind a blank, a line break, a quote or `separator`.
@@ -245,24 +390,6 @@ NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPass
   return span;
 }
 
-NotationSpan notationRightOf(std::string_view text, std::size_t start, int width, bool closedByLetterOrDigit) {
-  const auto limit = static_cast<std::size_t>(std::max(0, width));
-  std::size_t i = start;
-  bool blank = false;
-  while (i < text.size() && (limit == 0 || i - start < limit)) {
-    const char c = text[i];
-    if (isNotationInnerBlank(c) && i > start && !blank) {
-      blank = true;
-    } else if (!isAlnumChar(c)) {
-      break;
-    }
-    ++i;
-  }
-  NotationSpan span{false, start, i};
-  span.found = i - start >= 3 && !(closedByLetterOrDigit && isNotationInnerBlank(text[i - 1]));
-  return span;
-}
-
 BlankNotationLineReader::BlankNotationLineReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
                                                  RecordTexts& record, ErrorSink& errors, bool bySeparator,
                                                  LineFilter filter)
@@ -278,6 +405,7 @@ int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, lo
   // The notation is written into the point's own text, whose room is kept from point to point.
   double height = 0.0;
   refusal_ = kTextNotANumber;
+  heightFrom_ = heightTo_ = 0;
   if (!(bySeparator_ ? bySeparator(point.notation, height) : byBlank(point.notation, height))) {
     return refuseLine(refusal_, errorLine, counter);
   }
@@ -300,7 +428,12 @@ void BlankNotationLineReader::notePoint() {
   while (!edgeBefore(a)) --a;
   std::size_t b = std::max(a, std::min(pointTo_, line.size()));
   if (b < line.size() && !edgeBefore(b)) b = wordEndAt(line, b, sep);
-  notePointLine({{a, b}});
+  // Found by its blank the height is a word of its own: what stands between them is kept.
+  if (heightTo_ > heightFrom_ && heightFrom_ >= b) {
+    notePointLine({{a, b}, {heightFrom_, heightTo_}});
+  } else {
+    notePointLine({{a, b}});
+  }
 }
 
 bool BlankNotationLineReader::bySeparator(std::string& notation, double& height) {
@@ -328,16 +461,42 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
     text = text.substr(cut);
     written = written.substr(cut);
   }
-  // With the blank as separator a tab parts the fields as a space does.
-  std::size_t s = sep == " " ? text.find_first_of(kBlankBytes) : text.find(sep);
-  if (s == std::string_view::npos) {
-    // A notation that ends the line needs no separator behind it.
-    if (text.size() < 3) return false;
-    s = text.size();
-  }
-  const NotationSpan span = notationLeftOf(text, s, false);
-  if (!span.found) return false;
   const char d = options_.decimalCommaSource ? ',' : '.';
+  std::size_t s = std::string_view::npos;
+  NotationSpan span;
+  if (sep == " ") {
+    // At the blank separator a sheet with its quadrant is the notation whatever words stand in front
+    // of it (`GR 3546 NW412`): they pass.
+    const std::vector<SheetWord>& words = lineWords(text, d);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (gluedSheetAt(words, i, d)) {
+        // What a number may start with glued to its quadrant: two readings.
+        refusal_ = kTextValueAmbiguous;
+        return false;
+      }
+      if (!sheetAt(words, i)) continue;
+      span = {true, words[i].from, words[i].to};
+      s = words[i].to;
+      break;
+    }
+  }
+  if (!span.found) {
+    // With the blank as separator a tab parts the fields as a space does.
+    s = sep == " " ? text.find_first_of(kBlankBytes) : text.find(sep);
+    if (s == std::string_view::npos) {
+      // A notation that ends the line needs no separator behind it.
+      if (text.size() < 3) return false;
+      s = text.size();
+    }
+    span = notationLeftOf(text, s, false);
+    if (!span.found) return false;
+    // A name with its digits (`Pkt 12`) is no notation: its field refuses the line.
+    const std::string_view field = text.substr(span.start, span.end - span.start);
+    const std::size_t blank = field.find(' ');
+    if (blank != std::string_view::npos && allLetters(field.substr(0, blank)) && allDigits(field.substr(blank + 1))) {
+      return false;
+    }
+  }
   // A sheet whose quadrant behind the blank separator has text glued to it that may be a number.
   if (sep == " " && tk25GluedQuadrantEnd(text, span.start, span.end, d) != 0) {
     refusal_ = kTextValueAmbiguous;
@@ -387,96 +546,135 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     if (pieces) record_.before.assign(text.substr(0, cut));
     text = text.substr(cut);
   }
-  // The first blank behind a letter or digit, and the run of letters and digits in front of it.
-  // A sheet's four digits and its quadrant word behind blanks of any kind (a tab too) are one sheet.
-  std::size_t blank = std::string_view::npos;
-  std::size_t quadrantEnd = 0;
+  const char d = options_.decimalCommaSource ? ',' : '.';
+  // In 2D nothing behind a sheet that begins the line changes its point: most lines are read from
+  // their first two words.
+  lineWords(text, d, options_.threeD ? SIZE_MAX : 2);
   const auto width = static_cast<std::size_t>(std::max(0, options_.widthX));
-  bool seen = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (isAlnumChar(text[i])) {
-      seen = true;
-    } else if (seen && (isBlankByte(text[i]) || blankLength(text, i) > 0)) {
-      // One space with a letter or digit behind it: the notation is found as written, a sheet
-      // with its quadrant too.
-      if (text[i] == ' ' && i + 1 < text.size() && isAlnumChar(text[i + 1])) {
-        blank = i;
-        break;
-      }
-      const bool sheet = i >= 4 && (i == 4 || !isAlnumChar(text[i - 5]));
-      const std::size_t q = sheet ? tk25QuadrantEnd(text, i - 4, i) : i;
-      // The sheet, its inner blank and its quadrant as tk25WithQuadrant() writes them.
-      if (q != i && (width == 0 || 5 + q - pastBlanks(text, i) <= width)) quadrantEnd = q;
-      if (quadrantEnd == 0 && !isNotationInnerBlank(text[i])) continue;
-      blank = i;
-      break;
-    }
+  NotationFound found;
+  if (!options_.threeD && sheetAt(words_, 0) && (width == 0 || 5 + words_[1].text.size() <= width)) {
+    found.first = 0;
+    found.last = 1;
+    found.end = words_[1].to;
+  } else {
+    found = notationAmong(moreWords(SIZE_MAX), text, width, d);
   }
-  if (blank == std::string_view::npos) return false;
-  std::size_t start = blank;
-  while (start > 0 && isAlnumChar(text[start - 1])) --start;
-  if (quadrantEnd == 0 && (blank - start != 4 || !isDigitChar(text[start]))) {
-    // Where the first run is no sheet's digits, a sheet with its quadrant further on the line
-    // is the notation whatever words stand in front of it (`GR 3546 NW412`: `GR` is text), as
-    // across lines.
-    for (std::size_t k = blank; k + 4 < text.size(); ++k) {
-      if (!isDigitChar(text[k]) || isAlnumChar(text[k - 1]) || blankLengthBefore(text, k) == 0) continue;
-      const std::size_t q = tk25QuadrantEnd(text, k, k + 4);
-      if (q == k + 4 || (width != 0 && 5 + q - pastBlanks(text, k + 4) > width)) continue;
-      start = k;
-      blank = k + 4;
-      quadrantEnd = q;
-      break;
-    }
-  }
-  NotationSpan span{true, start, quadrantEnd};
-  if (quadrantEnd == 0) {
-    // One space with a letter or digit behind it, as nearly every notation is written: its second
-    // run ends the notation, within the width of x.
-    std::size_t end = blank + 1;
-    while (end < text.size() && isAlnumChar(text[end])) ++end;
-    if (text[blank] == ' ' && end > blank + 1 && (width == 0 || end - start <= width)) {
-      span.end = end;
-    } else {
-      span = notationRightOf(text, start, options_.widthX, true);
-    }
-  }
-  if (!span.found || wordGoesOnBefore(text, span.start) || wordGoesOnAt(text, span.end)) return false;
-  // In 2D what a number may start with glued to the notation's end (`3546 NW12-7.5`) may be its
-  // height or a part of it: two readings (in 3D the height's rule refuses it).
-  if (!options_.threeD && span.end < text.size() && mayGlueNumberByte(text[span.end]) &&
-      startsLikeNumber(text, span.end, options_.decimalCommaSource ? ',' : '.')) {
-    refusal_ = kTextValueAmbiguous;
+  const std::vector<SheetWord>& words = words_;
+  if (found.glued) {
+    // What a number may start with glued to a sheet's quadrant (`3546 NW12-7.5`) may be its height
+    // or a part of it: two readings in 2D; in 3D no height stands apart from it.
+    refusal_ = options_.threeD ? kTextHeightNotANumber : kTextValueAmbiguous;
     return false;
   }
+  if (found.first < 0) return false;
+  NotationSpan span{true, words[static_cast<std::size_t>(found.first)].from, found.end};
   std::size_t tail = span.end;
   // What stands between the notation and its height: [span.end, betweenEnd).
   std::size_t betweenEnd = span.end;
   if (options_.threeD) {
-    const NotationHeight h = heightBehindNotation(text, tail, heightRules(options_, HeightMode::InLines, {}));
-    if (h.is != NotationHeight::Is::Read) {
-      refusal_ = h.reason;
+    if (found.cut) {
+      // A width cut the notation inside its word: the rest goes on it, and no height is read out of it.
+      refusal_ = kTextHeightNotANumber;
       return false;
     }
-    betweenEnd = beforeBlanks(text, h.begin);
-    tail = h.end;
-    height = h.value;
+    // The height is the first word behind the notation that may be a number; text in front of it
+    // passes, and so do a name's digits unless they are the only number there.
+    const long h = heightWordAmong(words, found.last + 1);
+    if (h < 0) {
+      // A sign alone where the height stands is one parted from digits that are not there.
+      const auto sign = std::find_if(words.begin() + found.last + 1, words.end(),
+                                     [](const SheetWord& w) { return w.kind == WordKind::LoneMark; });
+      refusal_ = sign != words.end() ? kTextValueSign : kTextHeightNotANumber;
+      return false;
+    }
+    const SheetWord& hw = words[static_cast<std::size_t>(h)];
+    // Read from the blanks or the semicolon in front of its word, as behind a notation.
+    std::size_t at = beforeBlanks(text, hw.from);
+    if (at == hw.from && at > 0) --at;
+    const NotationHeight read = heightBehindNotation(text.substr(0, groupsEnd(words, h, text)), at,
+                                                     heightRules(options_, HeightMode::InLines, {}));
+    if (read.is != NotationHeight::Is::Read) {
+      refusal_ = read.reason;
+      return false;
+    }
+    // A word behind the height that may be a number makes it one of two readings.
+    for (std::size_t k = static_cast<std::size_t>(h) + 1; k < words.size(); ++k) {
+      if (words[k].from >= read.end && valueWord(words, k) &&
+          !nameDigitsAt(words, k, static_cast<std::size_t>(h) + 1)) {
+        refusal_ = kTextValueAmbiguous;
+        return false;
+      }
+    }
+    betweenEnd = beforeBlanks(text, read.begin);
+    tail = read.end;
+    height = read.value;
+    heightFrom_ = (line_.size() - text.size()) + read.begin;
+    heightTo_ = (line_.size() - text.size()) + read.end;
   }
-  if (quadrantEnd != 0 && !(text[blank] == ' ' && isAlnumChar(text[blank + 1]))) {
-    notation = tk25WithQuadrant(text, span.start, blank, quadrantEnd);
+  if (found.written.empty() && words[1].oneSpace) {
+    // A sheet that begins the line, as it stands.
+    notation.assign(text.data() + words[0].from, words[1].to - words[0].from);
+  } else if (found.written.empty()) {
+    // ... with one space between its words.
+    notation.assign(words[0].text);
+    notation += ' ';
+    notation += words[1].text;
   } else {
-    // As it stands: letters and digits, one space between a sheet and its quadrant. From the
-    // bytes: a substring's bounds check costs every point more than the rest of this step.
-    notation.assign(text.data() + span.start, span.end - span.start);
+    notation = std::move(found.written);
   }
   pointFrom_ = (line_.size() - text.size()) + span.start;
-  pointTo_ = (line_.size() - text.size()) + tail;
+  pointTo_ = (line_.size() - text.size()) + span.end;
   if (pieces) {
     record_.before.append(text.substr(0, span.start));
     record_.between2.assign(text.data() + span.end, betweenEnd - span.end);
     record_.after.assign(text.substr(tail));
   }
   return true;
+}
+
+const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_view text, char decimalMark,
+                                                                 std::size_t most) {
+  if (!lexer_) {
+    LexRules rules;
+    // Found by its blank a semicolon ends a word as a blank does; at the blank separator blanks
+    // alone part them.
+    rules.separator = bySeparator_ ? std::string_view() : std::string_view(";");
+    rules.words = {decimalMark, true};
+    lexer_ = std::make_unique<TextLexer>(text, rules);
+  } else {
+    lexer_->reset(text);
+  }
+  words_.clear();
+  lineText_ = text;
+  joinNext_ = false;
+  lineEnded_ = false;
+  return moreWords(most);
+}
+
+const std::vector<SheetWord>& BlankNotationLineReader::moreWords(std::size_t most) {
+  while (!lineEnded_ && words_.size() < most) {
+    const Token t = lexer_->next();
+    if (t.type == TokenType::End) {
+      lineEnded_ = true;
+      break;
+    }
+    if (t.type != TokenType::Word) {
+      joinNext_ = false;
+      continue;
+    }
+    SheetWord w;
+    w.from = static_cast<std::size_t>(t.from);
+    w.to = static_cast<std::size_t>(t.to);
+    w.text = lexer_->text(t);
+    w.kind = t.kind;
+    w.quoted = t.quoted;
+    w.joined = joinNext_ && t.blankInFront;
+    w.oneBlank = w.joined && t.blanks == 1 && !t.tabInFront;
+    w.oneSpace = w.oneBlank && lineText_[w.from - 1] == ' ';
+    words_.push_back(w);
+    joinNext_ = true;
+  }
+  return words_;
 }
 
 void BlankNotationLineReader::pointTexts() {
@@ -495,297 +693,376 @@ BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t
                                                    std::size_t readBytes)
     : StreamPointReader(file, start, readBytes, TextStream::kLongestSpan, texts, errors),
       options_(options),
-      bySeparator_(bySeparator),
-      noted_(start) {
-  asksWordStart_ = !bySeparator;
-  // Found by its blank a word ends at a semicolon too, as the search for a height cuts it.
-  if (!bySeparator) wordCut_ = ";";
+      bySeparator_(bySeparator) {
+  // Found by its blank the lexer's words tell where each word begins: no call looks back.
+  asksWordStart_ = false;
 }
 
 int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLine) {
-  pointFrom_ = -1;
   if (bySeparator_) return notationsBySeparator(point, errorLine, options_, true);
-  const int code = byBlank(point, errorLine);
-  if (ledger_ != nullptr) noteCall(code);
-  return code;
+  return byBlank(point, errorLine);
 }
 
-int BlankNotationBlockReader::namedApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                                         std::string_view separator, bool within, std::string& errorLine,
-                                         int otherwise) {
-  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, separator, within);
-  if (n.begin < 0) return otherwise;
-  position_ = n.end;
-  pointFrom_ = n.begin;
-  return pointFailed(errorLine, kTextNumberApart);
-}
-
-std::int64_t BlankNotationBlockReader::wordStartAt(std::int64_t at, std::int64_t floor) {
-  TextStream& t = stream_;
-  const std::string_view sep = bySeparator_ ? separatorOf(options_) : wordCut_;
-  const auto edge = [&](std::int64_t k) {
-    if (k - 1 < t.first() || !t.has(k - 1)) return true;
-    const char c = t[k - 1];
-    if (isBlankByte(c) || isLineBreakByte(c)) return true;
-    const std::int64_t back = std::max(t.first(), k - 4);
-    if (blankLengthBefore(t.text(back, k), static_cast<std::size_t>(k - back)) > 0) return true;
-    const auto n = static_cast<std::int64_t>(sep.size());
-    return n > 0 && k - n >= t.first() && t.look(k - n, sep.size()) == sep;
-  };
-  while (at > floor && !edge(at)) --at;
-  return at;
-}
-
-std::int64_t BlankNotationBlockReader::wordEndFrom(std::int64_t at) {
-  if (wordStartAt(at, at - 1) == at || !stream_.has(at)) return at;
-  return wordEndInStream(stream_, at, bySeparator_ ? separatorOf(options_) : wordCut_);
-}
-
-void BlankNotationBlockReader::noteCall(int code) {
-  // The stretch of the call widened to whole words, as the ledger holds words whole: what a call
-  // in front noted stays noted.
-  const std::int64_t to =
-      std::max(noted_, wordEndFrom(code == kSourceEnd ? std::max(position_, stream_.end()) : position_));
-  std::int64_t from = noted_;
-  if ((code == kPointRead || code == kReadError) && pointFrom_ >= 0) {
-    const std::int64_t split = std::min(to, wordStartAt(std::max(pointFrom_, noted_), noted_));
-    noteWords(from, split, WordFate::Text);
-    from = split;
+const BlankNotationBlockReader::Item& BlankNotationBlockReader::peekMore(std::size_t k) {
+  while (items_ <= k) {
+    Item& it = ring_[(head_ + items_) % kRing];
+    if (items_ > 0 && ring_[(head_ + items_ - 1) % kRing].is == Item::Is::End)
+      return ring_[(head_ + items_ - 1) % kRing];
+    const Token t = lexer_->next();
+    if (t.type == TokenType::Separator) {
+      // A semicolon parts words as a blank does, but joins none.
+      joinNext_ = false;
+      continue;
+    }
+    it.from = t.from;
+    it.to = t.to;
+    it.text.clear();
+    if (t.type != TokenType::Word) {
+      it.is = t.type == TokenType::LineEnd ? Item::Is::LineEnd : Item::Is::End;
+      joinNext_ = false;
+      ++items_;
+      continue;
+    }
+    it.is = Item::Is::Word;
+    it.kind = t.kind;
+    it.quoted = t.quoted;
+    it.joined = joinNext_ && t.blankInFront;
+    it.oneSpace = it.joined && t.blanks == 1 && !t.tabInFront;
+    it.hasValue = t.hasValue;
+    it.value = t.value;
+    // Only a word short enough for a notation is looked at letter by letter.
+    if (!t.overlong && t.to - t.from < static_cast<std::int64_t>(kNotationSpanBytes)) {
+      const std::string_view text = lexer_->text(t);
+      it.text.assign(text);
+      it.shape = shapeOf(text, options_.decimalCommaSource ? ',' : '.');
+      // One blank that is a space: the notation's inner blank.
+      it.oneSpace = it.oneSpace && t.from > 0 && stream_.has(t.from - 1) && stream_[t.from - 1] == ' ';
+    } else {
+      it.oneSpace = false;
+      it.shape = {};
+    }
+    joinNext_ = true;
+    ++items_;
   }
-  noteWords(from, to, code == kPointRead ? WordFate::InPoint : code == kReadError ? WordFate::Refused : WordFate::Text);
-  noted_ = to;
+  return ring_[(head_ + k) % kRing];
 }
 
-bool BlankNotationBlockReader::sameWalkFrom(std::int64_t start) {
-  TextStream& t = stream_;
-  const WalkAhead& w = walkAhead_;
-  if (w.from < 0 || start < w.from || start - 1 < t.first() || t.overrun()) return false;
-  // Behind an ASCII byte that is no letter or digit (in front of `start` or at it) the walk stands
-  // as it stood there: no run, no word going on. Only whether it has seen a letter or digit may
-  // differ, and a walk that has seen none finds no blank sooner; the one found stays found where
-  // letters or digits stand right in front of it.
-  const auto plain = [&](std::int64_t at) {
-    return t.has(at) && static_cast<unsigned char>(t[at]) < 0x80 && !isAlnumChar(t[at]);
-  };
-  if (start > w.from && !plain(start - 1) && !plain(start)) return false;
-  if (w.heldTo >= 0) return start < w.heldTo;
-  if (w.blank < 0) return t.end() >= 0 && start < t.end() && t.end() <= t.reach();
-  return start < w.run && w.run < w.blank && w.blank + 6 < t.reach();
+void BlankNotationBlockReader::drop(std::size_t n) {
+  for (std::size_t k = 0; k < n && items_ > 0; ++k) {
+    const Item& it = ring_[head_];
+    // A name's word makes the digits right behind it its own.
+    lastName_ = it.is == Item::Is::Word && it.kind == WordKind::Name && !it.quoted && !inNotation_;
+    head_ = (head_ + 1) % kRing;
+    --items_;
+  }
 }
 
-int BlankNotationBlockReader::notationWordAlone(std::int64_t from, std::int64_t to, PointValues& point,
-                                                std::string& errorLine) {
-  TextStream& t = stream_;
+bool BlankNotationBlockReader::sheetAhead(std::size_t k, bool glued) {
+  const Item& a = peek(k);
+  if (a.is != Item::Is::Word || !a.shape.sheetDigits || a.quoted) return false;
+  const Item& b = peek(k + 1);
+  return b.is == Item::Is::Word && b.joined && !b.quoted && (glued ? b.shape.gluedQuadrant : b.shape.quadrant);
+}
+
+bool BlankNotationBlockReader::gluedAhead(std::size_t k, bool pairs) {
+  if (sheetAhead(k, true)) return true;
+  if (!pairs) return false;
+  const Item& a = peek(k);
+  if (a.is != Item::Is::Word || a.quoted || !a.shape.whole) return false;
+  const Item& b = peek(k + 1);
+  if (b.is != Item::Is::Word || !b.oneSpace || b.quoted || !b.shape.gluedRun) return false;
+  return pairShapeOf(a.shape, a.kind, b.shape, b.shape.run, WordKind::Text) && !sheetAhead(k + 1, false);
+}
+
+int BlankNotationBlockReader::notationAhead(std::size_t k, bool alone) {
+  const Item& a = peek(k);
+  if (a.is != Item::Is::Word || a.quoted || a.text.empty()) return 0;
+  const auto limit = static_cast<std::size_t>(std::max(0, options_.widthX));
+  if (sheetAhead(k, false) && (limit == 0 || 5 + peek(k + 1).text.size() <= limit)) return 2;
+  if (a.shape.whole) {
+    const Item& b = peek(k + 1);
+    if (b.is == Item::Is::Word && b.oneSpace && !b.quoted &&
+        pairShapeOf(a.shape, a.kind, b.shape, b.shape.pairRun, b.shape.whole ? b.kind : WordKind::Text) &&
+        !sheetAhead(k + 1, false) && !sheetAhead(k + 1, true)) {
+      return 2;
+    }
+  }
+  // A word of a notation's shape alone (`2020NW`, `abc5`) is written as it stands for the
+  // transformation to name.
+  return alone && a.kind == WordKind::Notation && !gluedAhead(k, true) ? 1 : 0;
+}
+
+void BlankNotationBlockReader::openNotation(std::size_t words) {
+  const Item& a = peek(0);
+  Open& o = open_;
+  o = {};
+  o.is = true;
+  o.notation = a.text;
+  o.ranges[0] = {a.from, a.to};
+  o.count = 1;
+  if (words == 2) {
+    const Item& b = peek(1);
+    o.notation += ' ';
+    o.notation.append(b.text, 0, b.shape.pairRun);
+    o.ranges[0].second = b.to;
+  }
+  // A width cuts the notation; what it cut off goes as text with the notation's words.
+  if (const auto limit = static_cast<std::size_t>(std::max(0, options_.widthX));
+      limit != 0 && o.notation.size() > limit) {
+    o.notation.resize(std::max<std::size_t>(limit, 3));
+  }
+  inNotation_ = true;
+  drop(words);
+  inNotation_ = false;
+  lastName_ = false;
+  phase_ = options_.threeD ? Phase::Between : Phase::Behind;
+}
+
+void BlankNotationBlockReader::refuseOpen(int why, std::int64_t from) {
+  open_.refused = true;
+  open_.why = why;
+  open_.takenFrom = from;
+  open_.takenTo = from;
+  phase_ = Phase::Taking;
+}
+
+void BlankNotationBlockReader::queue(bool read, int why, std::int64_t from, std::int64_t to) {
+  Answer& a = answers_.emplace_back();
+  a.read = read;
+  a.why = why;
+  a.ranges[0] = {from, to};
+  a.count = 1;
+}
+
+void BlankNotationBlockReader::closeOpen() {
+  phase_ = Phase::Seek;
+  if (!open_.is) return;
+  Open& o = open_;
+  o.is = false;
+  if (!o.refused && o.weak >= 0 && !o.height) {
+    // A name's digits are the height where no other number stands behind the notation.
+    o.height = true;
+    o.h = o.weakValue;
+    o.heightWhy = o.weakWhy;
+    o.ranges[o.count++] = {o.weak, o.weakTo};
+  }
+  if (!o.refused && options_.threeD && !o.height && o.textBetween) {
+    // Text and no number behind the notation on its line: its height is missing, or a sign stands
+    // there without its digits.
+    o.refused = true;
+    o.why = o.signBetween ? kTextValueSign : kTextHeightNotANumber;
+  }
+  if (!o.refused && o.height && o.heightWhy != 0) {
+    o.refused = true;
+    o.why = o.heightWhy;
+  }
+  Answer& a = answers_.emplace_back();
+  a.read = !o.refused;
+  a.why = o.why;
+  a.notation = std::move(o.notation);
+  a.h = o.h;
+  for (int k = 0; k < o.count; ++k) a.ranges[k] = o.ranges[k];
+  a.count = o.count;
+  if (o.refused && o.takenTo > o.takenFrom) a.ranges[a.count++] = {o.takenFrom, o.takenTo};
+  if (o.weak >= 0 && o.weakTo > 0 && a.ranges[a.count - 1].first != o.weak) noteWords(o.weak, o.weakTo, WordFate::Text);
+}
+
+bool BlankNotationBlockReader::valueBehind() {
+  const Item& b = peek(1);
+  return b.is == Item::Is::Word && b.joined && (b.kind == WordKind::Number || b.kind == WordKind::NumberLike);
+}
+
+void BlankNotationBlockReader::heightOf(const Item& w, double& value, int& why) const {
+  why = 0;
+  value = w.value;
+  if (w.hasValue) return;
   const char d = options_.decimalCommaSource ? ',' : '.';
-  const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
-  position_ = from;
-  t.keep(from);
-  if (wordKind(t.text(from, to), {d, true}) == WordKind::GluedNotation) {
-    position_ = to;
-    return failed(kTextNotationValueBehind);
+  const FieldNumber n = readFieldNumber(w.text, {d, {}, false, false});
+  if (n) {
+    value = n.value;
+  } else {
+    why = refusalText(n.refusal, kTextHeightNotANumber);
   }
-  return notationPointFound(t, from, to, options_, blankNotationAt, position_, point, failed);
+}
+
+bool BlankNotationBlockReader::gluedHere() {
+  return peek(0).kind == WordKind::GluedNotation || gluedAhead(0, phase_ == Phase::Seek || phase_ == Phase::Taking);
+}
+
+void BlankNotationBlockReader::passWord() {
+  const Item& a = peek(0);
+  noteWords(a.from, a.to, WordFate::Text);
+  if (phase_ == Phase::Between) {
+    open_.textBetween = true;
+    open_.signBetween = open_.signBetween || a.kind == WordKind::LoneMark;
+  }
+  drop(1);
+}
+
+void BlankNotationBlockReader::gluedAlone() {
+  // A word with what a number may start with glued to a notation is read two ways: a point of its
+  // own refused, whatever stands around it, that takes the rest of its line up to the next notation.
+  const std::size_t words = peek(0).kind == WordKind::GluedNotation ? 1 : 2;
+  open_ = {};
+  open_.is = true;
+  open_.ranges[0] = {peek(0).from, peek(words - 1).to};
+  open_.count = 1;
+  refuseOpen(kTextNotationValueBehind, open_.ranges[0].second);
+  drop(words);
+}
+
+bool BlankNotationBlockReader::stepWord() {
+  const Item& a = peek(0);
+  if (a.is == Item::Is::End) {
+    closeOpen();
+    return false;
+  }
+  if (a.is == Item::Is::LineEnd) {
+    closeOpen();
+    drop(1);
+    lastName_ = false;
+    return true;
+  }
+  const bool nameDigits = lastName_ && a.joined && !a.quoted && a.shape.whole && a.shape.runDigits;
+  switch (phase_) {
+    case Phase::Seek:
+      seekWord(nameDigits);
+      break;
+    case Phase::Between:
+    case Phase::Behind:
+      besideWord(nameDigits);
+      break;
+    case Phase::Taking:
+      if (notationAhead(0, true) > 0 || gluedHere()) {
+        closeOpen();
+      } else {
+        open_.takenTo = a.to;
+        drop(1);
+      }
+      break;
+  }
+  return true;
+}
+
+void BlankNotationBlockReader::seekWord(bool nameDigits) {
+  const Item& a = peek(0);
+  if (const int words = notationAhead(0, true); words > 0) return openNotation(static_cast<std::size_t>(words));
+  if (gluedHere()) return gluedAlone();
+  if (nameDigits) return passWord();
+  const NotationCell& cell = notationCell(NotationFinding::Found, roleOf(a), NotationPlace::Alone);
+  if (cell.outcome == NotationOutcome::Text) return passWord();
+  // A sign goes with the digits behind it.
+  const std::int64_t from = a.from;
+  std::int64_t to = a.to;
+  if (a.kind == WordKind::LoneMark) {
+    to = peek(1).to;
+    drop(1);
+  }
+  queue(false, notationWhy(cell, options_.threeD), from, to);
+  drop(1);
+}
+
+void BlankNotationBlockReader::besideWord(bool nameDigits) {
+  const Item& a = peek(0);
+  const bool gluedBehind = notationAhead(0, false) == 0 && phase_ == Phase::Behind && gluedHere();
+  if (gluedBehind || notationAhead(0, false) > 0) {
+    closeOpen();
+    if (gluedBehind) gluedAlone();
+    return;
+  }
+  if (nameDigits) {
+    if (phase_ != Phase::Between) return passWord();
+    // A name's digits between a notation and its height are the height where no other number
+    // stands behind them.
+    if (open_.weak >= 0) noteWords(open_.weak, open_.weakTo, WordFate::Text);
+    open_.weak = a.from;
+    open_.weakTo = a.to;
+    heightOf(a, open_.weakValue, open_.weakWhy);
+    return drop(1);
+  }
+  const NotationRole role = gluedHere() ? NotationRole::Glued : roleOf(a);
+  if (role == NotationRole::Number && phase_ == Phase::Between) {
+    // The first number behind the notation is its height.
+    if (open_.weak >= 0) noteWords(open_.weak, open_.weakTo, WordFate::Text);
+    open_.weak = -1;
+    open_.height = true;
+    heightOf(a, open_.h, open_.heightWhy);
+    if (open_.heightWhy != 0) return refuseOpen(open_.heightWhy, a.from);
+    open_.ranges[open_.count++] = {a.from, a.to};
+    phase_ = Phase::Behind;
+    return drop(1);
+  }
+  const NotationPlace place = phase_ == Phase::Between ? NotationPlace::Between : NotationPlace::Behind;
+  const NotationCell& cell = notationCell(NotationFinding::Found, role, place);
+  if (cell.outcome == NotationOutcome::Text) return passWord();
+  int why = notationWhy(cell, options_.threeD);
+  if (phase_ == Phase::Between && role != NotationRole::Sign) {
+    // The word where the height stands is named as the grammar reads it: a dash for a sign, the
+    // other decimal mark.
+    const int grammar = heightWordRefusal(a.text, heightRules(options_, HeightMode::AcrossLines, {}));
+    if (grammar == kTextValueSign || grammar == kTextHeightDecimalMark) why = grammar;
+  }
+  refuseOpen(why, a.from);
+  if (a.kind == WordKind::LoneMark && notationAhead(1, false) > 0) {
+    // A sign in front of the next notation's digits: the point in front goes without its height,
+    // refused with the sign.
+    open_.takenTo = a.to;
+    drop(1);
+    closeOpen();
+  }
+}
+
+NotationRole BlankNotationBlockReader::roleOf(const Item& w) {
+  if (w.quoted && w.kind != WordKind::Number) return NotationRole::Quoted;
+  switch (w.kind) {
+    case WordKind::Number:
+      return NotationRole::Number;
+    case WordKind::NumberLike:
+      return NotationRole::NumberLike;
+    case WordKind::GluedNotation:
+      return NotationRole::Glued;
+    case WordKind::LoneMark:
+      return valueBehind() ? NotationRole::Sign : NotationRole::Remark;
+    case WordKind::Name:
+      return NotationRole::Name;
+    default:
+      return NotationRole::Code;
+  }
 }
 
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {
-  TextStream& t = stream_;
-  const std::int64_t start = position_;
-  const auto limit = static_cast<std::int64_t>(std::max(0, options_.widthX));
-  const auto failed = [&](int reason) { return pointFailed(errorLine, reason); };
-  {
-    // Most calls find, in the bytes the stream holds, ASCII text in which no number may start, then
-    // a run of letters and digits, one space and letters behind it (`1010 NW1`), ended by an ASCII
-    // byte that is none: the notation the walk below finds there, read without its looks byte by
-    // byte. Anything else is left to the walk.
-    const std::string_view h = t.held(start);
-    std::size_t i = 0;
-    while (i < h.size() && !isAlnumChar(h[i]) && !mayStartNumberByte(h[i])) ++i;
-    std::size_t b = i;
-    while (b < h.size() && isAlnumChar(h[b])) ++b;
-    if (b > i && b + 5 < h.size() && h[b] == ' ' && isLetterChar(h[b + 1])) {
-      std::size_t e = b + 2;
-      while (e < h.size() && isAlnumChar(h[e])) ++e;
-      const auto from = start + static_cast<std::int64_t>(i), end = start + static_cast<std::int64_t>(e);
-      if (e < h.size() && static_cast<unsigned char>(h[e]) < 0x80 && (limit == 0 || end - from <= limit) &&
-          from - start < kLongestWay) {
-        position_ = from;
-        t.keep(from);
-        pointFrom_ = from;
-        return notationPointFound(t, from, end, options_, blankNotationAt, position_, point, failed);
-      }
+  if (!lexer_) {
+    LexRules rules;
+    // Found by its blank a word ends at a semicolon too, as the search for a height cuts it.
+    rules.separator = ";";
+    rules.words = {options_.decimalCommaSource ? ',' : '.', true};
+    lexer_ = std::make_unique<StreamLexer>(stream_, position_, rules);
+  }
+  while (answers_.empty() && !lexerEnded_) {
+    const bool lineEnd = peek(0).is == Item::Is::LineEnd;
+    const std::int64_t at = peek(0).to;
+    if (!stepWord()) lexerEnded_ = true;
+    // A long way without a point ends the call behind a line break, so that a run shows its
+    // progress.
+    if (lineEnd && answers_.empty() && !open_.is && at - position_ >= kLongestWay) {
+      position_ = at;
+      return kSkipped;
     }
   }
-  // The first blank behind a letter or digit, with more than blanks behind it, the run of letters
-  // and digits in front of it.
-  bool seen = false;
-  std::int64_t run = start;
-  // Whether a character of more than ASCII that is no blank stands in front of the run of letters
-  // and digits: the run then goes on a longer word, out of which no notation is cut.
-  bool wordInFront = false, runInWord = false;
-  std::int64_t blankEnd = start;
-  // The first byte passed that a number may start with: the walk keeps it in the stream.
-  std::int64_t numberFrom = -1;
-  const auto walk = [&] {
-    return walkToNotation(
-        t, position_, run,
-        [&](std::int64_t at, auto& holds) {
-          if (isAlnumChar(t[at])) {
-            if (at == run) runInWord = wordInFront;
-            seen = true;
-            return NotationWalkStep::InRun;
-          }
-          if (numberFrom < 0 && mayStartNumberByte(t[at])) numberFrom = at;
-          // Only a character beyond ASCII goes on a word; an ASCII blank ends in front of the next byte.
-          wordInFront = false;
-          if (static_cast<unsigned char>(t[at]) >= 0x80) {
-            if (const std::size_t n = t.blankOrBreakAt(at)) blankEnd = at + static_cast<std::int64_t>(n);
-            wordInFront = at >= blankEnd;
-          }
-          // A sheet's four digits with its quadrant behind blanks of any kind (a tab too). A space stops
-          // the walk as a notation's inner blank whether or not a quadrant stands behind it (only blanks
-          // up to the end stand behind none).
-          if (seen && isBlankByte(t[at]) && !isNotationInnerBlank(t[at]) && at - run == 4 &&
-              tk25SheetAtInStream(t, run)) {
-            return NotationWalkStep::Start;
-          }
-          if (!isNotationInnerBlank(t[at]) || !seen) return NotationWalkStep::Passed;
-          // A sheet with its quadrant behind the blank is the notation, and the word in front of it is
-          // none of its (`GR 3546 NW412`): it passes.
-          if (holds(at + 5) && isDigitChar(t[at + 1]) && !(at - run == 4 && tk25SheetAtInStream(t, run)) &&
-              tk25SheetAtInStream(t, at + 1)) {
-            return NotationWalkStep::Passed;
-          }
-          std::int64_t behind = at + 1;
-          while (holds(behind) && isNotationInnerBlank(t[behind])) ++behind;
-          return !t.has(behind) && !t.overrun() ? NotationWalkStep::End : NotationWalkStep::Start;
-        },
-        &numberFrom);
-  };
-  std::int64_t blank = -1;
-  const char d = options_.decimalCommaSource ? ',' : '.';
-  if (sameWalkFrom(start) && walkAhead_.heldTo >= 0) {
-    // The numbers a walk in front kept: the next one is named, or the walk goes on as ever.
-    const std::int64_t heldTo = walkAhead_.heldTo;
-    walkAhead_ = {};
-    if (const int code = namedApart(start, heldTo, startsInWord_, d, wordCut_, false, errorLine, kNoNotationHere);
-        code != kNoNotationHere) {
-      walkAhead_ = {start, -1, -1, false, heldTo};
-      return code;
-    }
+  if (answers_.empty()) return kSourceEnd;
+  const Answer a = std::move(answers_.front());
+  answers_.pop_front();
+  std::int64_t to = position_ + 1;
+  for (int k = 0; k < a.count; ++k) {
+    noteWords(a.ranges[k].first, a.ranges[k].second, a.read ? WordFate::InPoint : WordFate::Refused);
+    to = std::max(to, a.ranges[k].second);
   }
-  if (sameWalkFrom(start)) {
-    run = walkAhead_.run;
-    blank = walkAhead_.blank;
-    runInWord = walkAhead_.runInWord;
-  } else {
-    blank = walk();
-    walkAhead_ = {};
-    if (blank >= 0 || (blank == -1 && !t.overrun() && t.end() >= 0)) walkAhead_ = {start, run, blank, runInWord};
-    // A walk that kept a number passed on its way up to the reach or a long way's end names it
-    // first, and the calls behind it the others it passed.
-    const bool heldUp = blank == kWalkLongWay || (blank == -1 && t.overrun());
-    if (heldUp && numberFrom >= 0 && numberFrom >= t.mark()) {
-      const std::int64_t heldTo = blank == kWalkLongWay ? position_ : t.reach();
-      const std::int64_t longWayEnd = position_;
-      position_ = start;
-      if (const int code = namedApart(start, heldTo, startsInWord_, d, wordCut_, false, errorLine, kNoNotationHere);
-          code != kNoNotationHere) {
-        walkAhead_ = {start, -1, -1, false, heldTo};
-        return code;
-      }
-      position_ = longWayEnd;
-    }
-  }
-  // What the call passes over in [from, to): a number there is named and the call ends behind it,
-  // else it ends with `code`.
-  const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
-    // Most of what lies between two notations holds no byte a number may start with.
-    std::int64_t k = std::max(from, t.mark());
-    while (k < to && t.has(k) && !mayStartNumberByte(t[k])) ++k;
-    if (k == to) return code;
-    const WordSpan n = numberPassedOver(t, from, to, inWord, d, wordCut_, false, true);
-    if (n.begin < 0) return code;
-    pointFrom_ = n.begin;
-    if (!n.notation) {
-      position_ = n.end;
-      return pointFailed(errorLine, kTextNumberApart);
-    }
-    // A word of a notation's shape with no blank inside (`2020NW`, `abc5`) is written as it
-    // stands, as a reader by separator writes it, and the transformation names it; one with what
-    // a number may start with glued to it has two readings.
-    return notationWordAlone(n.begin, n.end, point, errorLine);
-  };
-  if (blank == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
-  // A line or a run of letters and digits longer than the stream holds is passed over up to the
-  // end of the run at its reach.
-  const auto pastTheReach = [&] {
-    std::int64_t e = t.reach();
-    do {
-      t.keep(e);
-      while (t.has(e) && isAlnumChar(t[e])) ++e;
-    } while (t.overrun());
-    position_ = e;
-    return kSkipped;
-  };
-  if (blank < 0) {
-    if (t.overrun()) return pastTheReach();
-    position_ = std::max(t.end(), start + 1);
-    return passed(start, t.end(), startsInWord_, kSkipped);
-  }
-  // What stands in front of the run of letters and digits is passed over: a number there is named
-  // (most of it holds no byte a number may start with).
-  std::int64_t k = std::max(start, t.mark());
-  while (k < run && !mayStartNumberByte(t[k])) ++k;
-  if (k < run) {
-    if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
-  }
-  t.keep(run);
-  std::int64_t runEnd = blank + 1;
-  while (t.has(runEnd) && isAlnumChar(t[runEnd])) ++runEnd;
-  if (t.overrun()) return pastTheReach();
-  std::int64_t notationFrom = blank;
-  while (notationFrom > run && isAlnumChar(t[notationFrom - 1])) --notationFrom;
-  const bool wordGoesOn =
-      (notationFrom == run && runInWord) ||
-      (t.has(runEnd) && static_cast<unsigned char>(t[runEnd]) >= 0x80 && t.blankOrBreakAt(runEnd) == 0);
-  if ((notationFrom == blank && runEnd == blank + 1) || wordGoesOn) {
-    position_ = runEnd;
-    return passed(run, runEnd, insideWordAt(t, run, true), kSkipped);
-  }
-  position_ = notationFrom;
-  t.keep(notationFrom);
-  if (!t.has(notationFrom + 1)) return kSourceEnd;
-  // Letters and digits, one blank behind one of them, within the width of x; a sheet with its
-  // quadrant behind blanks of any kind as one sheet.
-  std::int64_t notationEnd = notationFrom;
-  // A sheet and its quadrant parted by one space are found as any notation is, and written as they
-  // stand.
-  const bool oneSpace = t[blank] == ' ' && t.has(blank + 1) && isAlnumChar(t[blank + 1]);
-  auto [written, quadrantEnd] = blank - notationFrom == 4 && !oneSpace ? tk25SheetInStream(t, notationFrom)
-                                                                       : std::pair<std::string, std::int64_t>{};
-  if (!written.empty() && (limit == 0 || static_cast<std::int64_t>(written.size()) <= limit)) {
-    notationEnd = quadrantEnd;
-  } else if (oneSpace && notationFrom < blank && (limit == 0 || runEnd - notationFrom <= limit)) {
-    // Two runs parted by one space: the second run's end, found above, ends the notation.
-    notationEnd = runEnd;
-  } else {
-    written.clear();
-    bool inner = false;
-    for (; t.has(notationEnd) && (limit == 0 || notationEnd - notationFrom < limit); ++notationEnd) {
-      if (isNotationInnerBlank(t[notationEnd]) && notationEnd > notationFrom && !inner) {
-        inner = true;
-      } else if (!isAlnumChar(t[notationEnd])) {
-        break;
-      }
-    }
-  }
-  if (notationEnd - notationFrom < 3) {
-    // Too short for a notation (`3 ?x`): passed over, a number there named.
-    position_ = std::max(notationEnd, notationFrom + 1);
-    return passed(notationFrom, position_, insideWordAt(t, notationFrom, true), kSkipped);
-  }
-  pointFrom_ = notationFrom;
-  return notationPointFound(t, notationFrom, notationEnd, options_, blankNotationAt, position_, point, failed, written);
+  position_ = to;
+  if (!a.read) return pointFailed(errorLine, a.why);
+  point.notation = a.notation;
+  point.h = options_.threeD ? a.h : 0.0;
+  point.x = point.y = 0.0;
+  return kPointRead;
 }
 
 }  // namespace vdm::filetrans

@@ -1,14 +1,23 @@
 // Readers of text sources whose notation texts may hold one blank inside ("3546 NW12"): one point
-// per line or across lines, the notation found by the separator behind it or by its blank.
-// Reads through the run's source file; knows nothing of targets or of the transformation.
+// per line or across lines, the notation found by the separator behind it or by its blank. Found
+// by its blank, the words come from the one lexer, and across lines each word's fate is the notation
+// cells' (notationcells.h). Reads through the run's source file; knows nothing of targets or of the
+// transformation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <utility>
+#include <memory>
+#include <vector>
 #include <string>
 #include <string_view>
 
 #include "filetrans/blockreader.h"
+#include "filetrans/lexer.h"
 #include "filetrans/linereaderbase.h"
+#include "filetrans/notationcells.h"
 #include "filetrans/notationheight.h"
 
 namespace vdm::filetrans {
@@ -22,10 +31,41 @@ namespace vdm::filetrans {
 NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks,
                             std::string_view separator = {});
 
-// The notation that starts at `start`, read rightwards: letters and digits, one blank after at
-// least one of them, at most `width` characters (0: no limit). At least 3 characters; with
-// `closedByLetterOrDigit` it must not end with its blank.
-NotationSpan notationRightOf(std::string_view text, std::size_t start, int width, bool closedByLetterOrDigit);
+// What finding a notation asks of a word's letters and digits, looked through once.
+struct WordShape {
+  std::size_t run = 0;         // the ASCII letters and digits that begin it
+  bool whole = false;          // it is that run
+  bool runLetters = false;     // the run is letters alone
+  bool runDigits = false;      // ... digits alone
+  bool sheetDigits = false;    // four digits, the whole word
+  bool quadrant = false;       // a sheet's quadrant, the whole word
+  bool gluedQuadrant = false;  // a quadrant with what a number may start with glued to it
+  bool gluedRun = false;       // the run with what a number may start with glued to it
+  std::size_t pairRun = 0;     // the run that ends a notation with a blank, 0: none does
+};
+
+// A word of a line as the lexer cut it, with what finding a sheet asks of it: [from, to) of the
+// line, `joined` to the word in front by blanks alone, `oneSpace` by one space, `oneBlank` by one
+// blank of any width.
+struct SheetWord {
+  std::size_t from = 0, to = 0;
+  std::string_view text;
+  WordKind kind = WordKind::Text;
+  bool quoted = false;
+  bool joined = false;
+  bool oneSpace = false;
+  bool oneBlank = false;  // one blank of any width, no tab
+};
+
+// The notation found among a line's words: words [first, last], ending at `end` (a width may cut
+// it), written as `written`; `glued` where a sheet has what a number may start with glued to it.
+struct NotationFound {
+  long first = -1, last = -1;
+  std::size_t end = 0;
+  std::string written;
+  bool glued = false;
+  bool cut = false;  // a width cut it inside its last word
+};
 
 class BlankNotationLineReader : public LineReaderBase {
  public:
@@ -40,6 +80,10 @@ class BlankNotationLineReader : public LineReaderBase {
   bool bySeparator(std::string& notation, double& height);
   bool byBlank(std::string& notation, double& height);
   void pointTexts();
+  // The words of `text` (a line, or its rest behind the read position), cut by the one lexer: the
+  // first `most` of them, and more on.
+  const std::vector<SheetWord>& lineWords(std::string_view text, char decimalMark, std::size_t most = SIZE_MAX);
+  const std::vector<SheetWord>& moreWords(std::size_t most);
   // The ledger of the line a point was read from: its notation and height, widened to whole words,
   // in the point, the other fields kept with its record.
   void notePoint();
@@ -49,6 +93,13 @@ class BlankNotationLineReader : public LineReaderBase {
   // [pointFrom_, pointTo_) of the line: the notation of the point read, its height and what stands
   // between them.
   std::size_t pointFrom_ = 0, pointTo_ = 0;
+  // Found by its blank in 3D: the height's bytes of the line, apart from the notation's.
+  std::size_t heightFrom_ = 0, heightTo_ = 0;
+  std::unique_ptr<TextLexer> lexer_;
+  std::vector<SheetWord> words_;
+  std::string_view lineText_;
+  bool joinNext_ = false;
+  bool lineEnded_ = false;
 };
 
 class BlankNotationBlockReader : public StreamPointReader {
@@ -64,48 +115,102 @@ class BlankNotationBlockReader : public StreamPointReader {
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
-  bool answersWaiting() const override { return notationAnswersWaiting(); }
-  // A number passed over in [from, to) named as a refused point of its own (numberPassedOver(), its
-  // words ended by `separator`, `within` as there), `otherwise` where none stands there; its words
-  // begin at pointFrom_.
-  int namedApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark, std::string_view separator,
-                 bool within, std::string& errorLine, int otherwise);
-  // The ledger of a call that ended with `code`, from where the last one noted up to position_.
-  void noteCall(int code);
-  // Where a word that holds `at` of the stream begins (`at` where one begins there), not in front of
-  // `floor`; and where it ends.
-  std::int64_t wordStartAt(std::int64_t at, std::int64_t floor);
-  std::int64_t wordEndFrom(std::int64_t at);
-  // Runs on the stream's bytes and offsets from position_ on; by separator the reader reads the
-  // lexer's tokens (notationsBySeparator()).
+  // Sheets found by their blank; by separator the reader is notationsBySeparator().
   int byBlank(PointValues& point, std::string& errorLine);
-  // By the blank: a word of a notation's shape with no blank inside, [from, to) of the stream,
-  // that stands in no notation with a blank. It is written as it stands, for the transformation
-  // to name; one with what a number may start with glued to it has two readings. Out of line: a
-  // rare path, kept out of the code of the call that walks to every notation.
-  [[gnu::noinline]] int notationWordAlone(std::int64_t from, std::int64_t to, PointValues& point,
-                                          std::string& errorLine);
+  bool answersWaiting() const override { return notationAnswersWaiting() || !answers_.empty(); }
+
+  // By its blank: the one lexer's words, decided by the one table of notation cells. A few words
+  // of the line are looked at ahead of the one decided (a sheet is two words, a name's digits and a
+  // sign ask the word behind them), each with its text where it is short enough for a notation.
+  struct Item {
+    enum class Is : unsigned char { Word, LineEnd, End };
+    Is is = Is::End;
+    std::int64_t from = 0, to = 0;
+    WordKind kind = WordKind::Text;
+    bool quoted = false;
+    bool joined = false;    // blanks alone part it from the word in front, on its line
+    bool oneSpace = false;  // ... one space
+    bool hasValue = false;
+    double value = 0.0;
+    std::string text;
+    WordShape shape;
+  };
+  const Item& peek(std::size_t k) { return k < items_ ? ring_[(head_ + k) % kRing] : peekMore(k); }
+  const Item& peekMore(std::size_t k);
+  void drop(std::size_t n);
+  // Whether a sheet with its quadrant (`glued`: with what a number may start with glued to the
+  // quadrant) begins at the k-th word ahead; how many words a notation that begins there takes (0:
+  // none begins there; `alone`: a word of a notation's shape alone is one).
+  bool sheetAhead(std::size_t k, bool glued);
+  int notationAhead(std::size_t k, bool alone);
+  // Whether a notation with what a number may start with glued to its last word (`3546 NW12-7.5`;
+  // with `pairs` a notation that is no sheet too: `32U 12345.5`) begins at the k-th word ahead.
+  bool gluedAhead(std::size_t k, bool pairs);
+  // A lone mark ahead with a number or a number-like word right behind it.
+  bool valueBehind();
+  NotationRole roleOf(const Item& w);
+  void heightOf(const Item& w, double& value, int& why) const;
+  // Decides the word ahead (or the line end): false at the source's end. With no notation open
+  // (seekWord), or beside one (besideWord: between it and its height, or behind its point); a
+  // name's digits stand right behind a name's word.
+  bool stepWord();
+  void seekWord(bool nameDigits);
+  void besideWord(bool nameDigits);
+  // Whether a glued notation begins at the word ahead; the word ahead passed as text; the glued
+  // notation there refused alone.
+  bool gluedHere();
+  void passWord();
+  void gluedAlone();
+  void openNotation(std::size_t words);
+  void refuseOpen(int why, std::int64_t from);
+  void closeOpen();
+  void queue(bool read, int why, std::int64_t from, std::int64_t to);
 
   const FileOptions& options_;
   bool bySeparator_;
-  // With a ledger: what the calls in front have noted up to; where this call's point (read or
-  // refused) begins, -1 while none has.
-  std::int64_t noted_ = 0;
-  std::int64_t pointFrom_ = -1;
-  // What the walk of byBlank() from `from` found: the blank at `blank` (-1: the source's end came
-  // first), the run of letters and digits in front of it from `run`. A call behind it that named a
-  // number on the way begins where that walk was in the same state, and finds the same without a
-  // walk of its own through the same bytes (see sameWalkFrom()).
-  // A walk that came to the stream's reach (or a long way's end) at `heldTo` with a number passed
-  // on the way keeps it: `run` is -1, and the calls behind it name the numbers in front of
-  // `heldTo` one by one before a walk of their own.
-  struct WalkAhead {
-    std::int64_t from = -1, run = -1, blank = -1;
-    bool runInWord = false;
-    std::int64_t heldTo = -1;
+
+  static constexpr std::size_t kRing = 4;
+  std::unique_ptr<StreamLexer> lexer_;
+  bool lexerEnded_ = false;
+  Item ring_[kRing];
+  std::size_t head_ = 0, items_ = 0;
+  bool joinNext_ = false;
+  bool lastName_ = false;    // the word last decided is a name's word
+  bool inNotation_ = false;  // the words dropped are a notation's
+  // Where the open point stands: no notation yet, between a notation and its height (3D), behind
+  // its last word, or refused and taking the rest of its line.
+  enum class Phase : unsigned char { Seek, Between, Behind, Taking };
+  Phase phase_ = Phase::Seek;
+  using Range = std::pair<std::int64_t, std::int64_t>;
+  struct Open {
+    bool is = false;
+    std::string notation;
+    Range ranges[2];
+    int count = 0;
+    bool height = false;
+    double h = 0.0;
+    int heightWhy = 0;
+    // A name's digits that are the height unless another number stands behind them.
+    std::int64_t weak = -1, weakTo = 0;
+    double weakValue = 0.0;
+    int weakWhy = 0;
+    bool textBetween = false;
+    bool signBetween = false;
+    bool refused = false;
+    int why = 0;
+    std::int64_t takenFrom = 0, takenTo = 0;
   };
-  WalkAhead walkAhead_;
-  bool sameWalkFrom(std::int64_t start);
+  Open open_;
+  // Answers decided, each with the words it notes.
+  struct Answer {
+    bool read = false;
+    int why = 0;
+    std::string notation;
+    double h = 0.0;
+    Range ranges[3];
+    int count = 0;
+  };
+  std::deque<Answer> answers_;
 };
 
 }  // namespace vdm::filetrans

@@ -130,7 +130,20 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
             {"quoted", second, "Pt1;\"32U 12345\";rest", kPointRead, "32U 12345", 0, "Pt1;", {}, "rest"},
             {"one-character tail", plain, "32U 12345;x", kPointRead, "32U 12345", 0, {}, {}, "x"},
             {"two characters", plain, "AB;x", kErrorCopied, {}, 0, "AB;x"},
-            {"blank counted", plain, "A 1;x", kPointRead, "A 1", 0, {}, {}, "x"},
+            {"blank counted", plain, "1 A;x", kPointRead, "1 A", 0, {}, {}, "x"},
+            // A name with its digits is no notation: its field refuses the line, never gives a
+            // notation of it and a height of the sheet behind it.
+            {"a name with its digits", plain, "Pkt 12;3546 NW12;x", kErrorCopied, {}, 0, "Pkt 12;3546 NW12;x"},
+            {"a name with its digits, 3D",
+             three,
+             "Pkt 12;3546 NW412;12.5",
+             kErrorCopied,
+             {},
+             0,
+             "Pkt 12;3546 NW412;12.5"},
+            // At the blank separator a sheet is the notation whatever stands in front of it.
+            {"a code in front of a sheet at the blank", blank, "GR 3546 NW412", kPointRead, "3546 NW412", 0, "GR "},
+            {"a number in front of a sheet at the blank", blank, "5.5 3546 NW412", kPointRead, "3546 NW412", 0, "5.5 "},
             {"digits only", plain, "123;x", kPointRead, "123", 0, {}, {}, "x"},
             // A blank with no letter or digit in front of it is no inner blank: the notation
             // begins behind it.
@@ -218,6 +231,40 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
              {},
              kTextValueAmbiguous},
             {"no blank behind a letter", plain, "32U12345", kErrorCopied, {}, 0, "32U12345"},
+            // A sheet is found among whole words: a date in front of it gives none of its digits.
+            {"a date in front of a sheet", three, "12.03.2024 3546 NW412 12.5", kPointRead, "3546 NW412", 12.5,
+             "12.03.2024 "},
+            // Text between a sheet and its height passes; a name's digits are the height only where
+            // no other number stands behind them.
+            {"a name between the sheet and its height",
+             three,
+             "3546 NW412 Pkt 12 12.5",
+             kPointRead,
+             "3546 NW412",
+             12.5,
+             {},
+             " Pkt 12"},
+            {"a code's digits as the height", three, "3547 SO GR 7", kPointRead, "3547 SO", 7, {}, " GR"},
+            {"a name behind the height",
+             three,
+             "3546 NW412 12.5 Pkt 12",
+             kPointRead,
+             "3546 NW412",
+             12.5,
+             {},
+             {},
+             " Pkt 12"},
+            {"a number behind the height",
+             three,
+             "3546 NW412 12.5 5.5",
+             kErrorCopied,
+             {},
+             0,
+             "3546 NW412 12.5 5.5",
+             {},
+             {},
+             {},
+             kTextValueAmbiguous},
             {"width cuts", width6, "32U 12345", kPointRead, "32U 12", 0, {}, {}, "345"},
             {"width ends on the blank",
              taking([](FileOptions& o) { o.widthX = 4; }),
@@ -237,13 +284,13 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
             {"a width cuts the notation inside a word: no height out of its rest",
              taking([](FileOptions& o) {
                o.threeD = true;
-               o.widthX = 3;
+               o.widthX = 6;
              }),
-             "x 7.6",
+             "32U 12345 7.6",
              kErrorCopied,
              {},
              0,
-             "x 7.6",
+             "32U 12345 7.6",
              {},
              {},
              {},
@@ -335,13 +382,36 @@ TEST_F(ReaderTest, BlankNotationStreams) {
        {{"(refused)", 0}, {"3547 SO3", 7.5}, {"(refused)", 0}}},
       {"cut by the chunk", true, plain, far, {{"3546 NW12", 0}}},
       {"by blank", false, plain, "AB CD", {{"AB CD", 0}}},
-      {"final blank stays", false, plain, "AB #", {{"AB ", 0}}},
+      // Letters alone are a code that passes, whatever stands behind them.
+      {"letters alone", false, plain, "AB #", {}},
       {"several", false, plain, "; 3546 NW12\r\n3547 SO3", {{"3546 NW12", 0}, {"3547 SO3", 0}}},
-      {"width", false, width3, "3546 NW12", {{"354", 0}, {"6 N", 0}}},
+      // A width narrower than the sheet: its digits stand apart, its quadrant word is cut.
+      {"width", false, width3, "3546 NW12", {{"(apart)", 0}, {"NW1", 0}}},
       {"height by blank", false, three, "3546 NW12 h= 101.5\n3547 SO3 7", {{"3546 NW12", 101.5}, {"3547 SO3", 7}}},
       // The height is a whole word: none is read from inside one.
       {"no height inside a word", false, three, "3546 NW12 h=101.5\n3547 SO3 7", {{"(refused)", 0}, {"3547 SO3", 7}}},
       {"nothing", false, plain, "; - ;", {}},
+      // Names, codes and remarks pass wherever they stand; a name with its digits is no notation.
+      {"a name alone passes", false, plain, "Pkt 12\n3546 NW412", {{"3546 NW412", 0}}},
+      {"a word in front of a sheet", false, plain, "GR 3546 NW412", {{"3546 NW412", 0}}},
+      {"a code behind the height",
+       false,
+       three,
+       "3547 SO 7 BM\n3548 SE23 88.25",
+       {{"3547 SO", 7}, {"3548 SE23", 88.25}}},
+      {"a name between the sheet and its height", false, three, "3546 NW412 Pkt 12 12.5", {{"3546 NW412", 12.5}}},
+      // A sign goes with the digits behind it; a glued sheet is read two ways and takes the rest of
+      // its line, the point in front of it read.
+      {"a remark ending in a sign in front of the height",
+       false,
+       three,
+       "3546 NW412 Weg - 12.5\n3547 SO 7",
+       {{"(refused)", 0}, {"3547 SO", 7}}},
+      {"a glued sheet behind a point",
+       false,
+       three,
+       "3546 NW412 12.5 3546 NW12-7.5 3\n3547 SO 7",
+       {{"3546 NW412", 12.5}, {"(refused)", 0}, {"3547 SO", 7}}},
       // A number that stands in no point is named, never passed over: one too short for a
       // notation in front of its blank, one a semicolon ends where a notation is found by its
       // blank, one whose exponent makes a run of letters and digits with the digits in front.

@@ -486,14 +486,14 @@ std::vector<Row> rows() {
                    "e\n3546 NW412\n",
                    {text(1), notation("3546 NW412")}});
   }
-  // Found by its blank across lines a notation keeps a final blank: a word with a blank behind it
-  // is written as it stands (the transformation then names it), never taking the sheet behind it.
+  // Found by its blank across lines a word of letters alone on its line is a code that passes,
+  // blanks behind it or not, never taking the sheet behind it.
   out.push_back({"a word with a blank behind it alone on its line, in front of a sheet found by its blank",
                  ReaderKind::BlankAcrossBlank,
                  ";",
                  true,
                  "abc \n3546 NW412 5\n",
-                 {notation("abc "), notation("3546 NW412", 5)}});
+                 {text(1), notation("3546 NW412", 5)}});
   // A sheet keeps its quadrant and the quadrant's digits.
   out.push_back({"a sheet with three quadrant digits and a height, blank separator, across lines",
                  ReaderKind::BlankAcrossSeparator,
