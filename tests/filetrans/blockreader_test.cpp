@@ -33,13 +33,15 @@ struct BlockCase {
 };
 
 // A description of `n` bytes without a digit: one line of `#` and its line end, or with
-// `lineBytes` lines of that many bytes, line end included, of `~` (the last one cut).
+// `lineBytes` lines of that many bytes, line end included, of `~` (the last one cut short, its
+// line end kept: a word glued to the point's first would be another word).
 std::string description(std::size_t n, std::size_t lineBytes = 0) {
   if (lineBytes == 0) return std::string(n - 1, '#') + "\n";
   std::string text;
   text.reserve(n + lineBytes);
   while (text.size() < n) text += std::string(lineBytes - 1, '~') + "\n";
   text.resize(n);
+  text.back() = '\n';
   return text;
 }
 
@@ -981,7 +983,7 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
       {"... found by width",
        R::NotationAcrossWidth,
        false,
-       description + "ABCD123 33V456\n",
+       description + " ABCD123 33V456\n",
        {{"ABCD123", 0}, {"33V456", 0}}},
       {"a wide gap in front of the separator",
        R::NotationAcrossSeparator,
