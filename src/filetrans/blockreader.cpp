@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <deque>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -812,12 +812,20 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
 class WidthNotations {
  public:
   using Span = std::pair<std::int64_t, std::int64_t>;
+  // A point's words: its notation, its height, and what else it took (or a piece's word alone).
+  struct Spans {
+    std::array<Span, 4> at{};
+    std::size_t count = 0;
+    void push_back(Span s) { at[count++] = s; }
+    const Span* begin() const { return at.data(); }
+    const Span* end() const { return at.data() + count; }
+  };
   struct Answer {
     bool read = false;
     int why = 0;
     std::string notation;
     double h = 0.0;
-    std::vector<Span> words;  // noted with the answer's fate
+    Spans words;  // noted with the answer's fate
   };
   struct Note {
     std::int64_t from, to;
@@ -828,11 +836,12 @@ class WidthNotations {
       : threeD_(threeD), width_(std::max(0, widthX)), d_(decimalMark) {}
 
   void add(const Token& t, std::string_view text);
-  bool ready() const { return !answers_.empty(); }
-  Answer take() {
-    Answer a = std::move(answers_.front());
-    answers_.pop_front();
-    return a;
+  bool ready() const { return count_ > 0; }
+  // The first answer waiting, valid up to pop().
+  const Answer& front() const { return answers_[first_]; }
+  void pop() {
+    first_ = (first_ + 1) % answers_.size();
+    --count_;
   }
   // Words noted at once, text or a name's digits; the caller clears it.
   std::vector<Note>& notes() { return notes_; }
@@ -852,9 +861,9 @@ class WidthNotations {
     std::string notation;
     double h = 0.0;
     int why = 0;
-    std::vector<Span> words;  // the notation and its height
-    Span text{-1, -1};        // the words between the notation and the height sought
-    bool signSeen = false;    // a sign with no value behind it among them
+    Spans words;            // the notation and its height
+    Span text{-1, -1};      // the words between the notation and the height sought
+    bool signSeen = false;  // a sign with no value behind it among them
     // Digits behind a name there (`BM 7`): the height, unless a word that may be a number follows.
     Span digits{-1, -1};
     double digitsValue = 0.0;
@@ -892,6 +901,14 @@ class WidthNotations {
     if (s.first >= 0) notes_.push_back({s.first, s.second, fate});
   }
   void signAsText(Span sign);
+  // A new point open, the room of the last one's notation kept.
+  void restart() {
+    std::string notation = std::move(open_.notation);
+    notation.clear();
+    open_ = Open{};
+    open_.notation = std::move(notation);
+    open_.is = true;
+  }
   // The name's digits in front of the height sought are the height.
   void heightFromDigits() {
     note(std::exchange(open_.text, Span{-1, -1}), WordFate::Text);
@@ -916,7 +933,23 @@ class WidthNotations {
   Span sign_{-1, -1};        // a lone mark whose fate the word behind it decides
   bool behindName_ = false;  // the last token was a name's word on the line
   Pieces pieces_;
-  std::deque<Answer> answers_;
+  // The answers waiting, a ring from first_ on: a few at most, their room kept.
+  std::vector<Answer> answers_ = std::vector<Answer>(4);
+  std::size_t first_ = 0, count_ = 0;
+  Answer& pushAnswer() {
+    if (count_ == answers_.size()) {
+      std::rotate(answers_.begin(), answers_.begin() + static_cast<std::ptrdiff_t>(first_), answers_.end());
+      first_ = 0;
+      answers_.resize(answers_.size() * 2);
+    }
+    Answer& a = answers_[(first_ + count_++) % answers_.size()];
+    a.read = false;
+    a.why = 0;
+    a.notation.clear();
+    a.h = 0.0;
+    a.words.count = 0;
+    return a;
+  }
   std::vector<Note> notes_;
 };
 
@@ -1063,7 +1096,9 @@ void WidthNotations::wordAt(const Token& t, std::string_view text, const Word& w
       // A notation with text glued to it is a point of its own, refused; it takes its line up to
       // the next notation as every refused point does.
       if (w.role == NotationRole::Glued) return open(t, text, w);
-      answers_.push_back({false, notationWhy(cell, threeD_), {}, 0.0, {{from, t.to}}});
+      Answer& a = pushAnswer();
+      a.why = notationWhy(cell, threeD_);
+      a.words.push_back({from, t.to});
       return;
   }
 }
@@ -1115,14 +1150,13 @@ void WidthNotations::heightAt(const Token& t, std::string_view text, const Word&
     return;
   }
   open_.h = h.value;
-  open_.words.emplace_back(t.from, t.to);
+  open_.words.push_back({t.from, t.to});
   open_.seek = Seek::Behind;
 }
 
 void WidthNotations::open(const Token& t, std::string_view text, const Word& w) {
-  open_ = Open{};
-  open_.is = true;
-  open_.words.emplace_back(t.from, t.to);
+  restart();
+  open_.words.push_back({t.from, t.to});
   // A word longer than the stream holds, a width that cuts every notation to none, and a notation
   // with text glued to it are points refused; each takes its line up to the next notation.
   if (t.overlong || (width_ > 0 && width_ < 3)) return refuse(kTextPointNotANumber, -1, -1);
@@ -1146,7 +1180,8 @@ void WidthNotations::open(const Token& t, std::string_view text, const Word& w) 
   const std::size_t next = notationPiece(letters, static_cast<std::size_t>(width_));
   if (next == letters.size()) return;
   const std::int64_t base = t.from + static_cast<std::int64_t>(quote);
-  open_.words = {{t.from, base + static_cast<std::int64_t>(next)}};
+  open_.words.count = 0;
+  open_.words.push_back({t.from, base + static_cast<std::int64_t>(next)});
   close();
   pieces_ = {base + static_cast<std::int64_t>(next), base + static_cast<std::int64_t>(letters.size()), t.to};
 }
@@ -1156,17 +1191,16 @@ void WidthNotations::nextPiece(TextStream& t) {
   const std::string_view word = t.text(at, pieces_.end);
   const auto w = static_cast<std::size_t>(width_);
   const std::size_t next = notationPiece(word, w);
-  open_ = Open{};
-  open_.is = true;
+  restart();
   open_.seek = Seek::Behind;
   open_.notation.assign(word.substr(0, w));
   if (next == word.size()) {
     // The last piece: what stands behind the word on its line is its point's.
-    open_.words = {{at, pieces_.wordTo}};
+    open_.words.push_back({at, pieces_.wordTo});
     pieces_ = {};
     return;
   }
-  open_.words = {{at, at + static_cast<std::int64_t>(next)}};
+  open_.words.push_back({at, at + static_cast<std::int64_t>(next)});
   pieces_.at = at + static_cast<std::int64_t>(next);
   close();
 }
@@ -1174,8 +1208,8 @@ void WidthNotations::nextPiece(TextStream& t) {
 void WidthNotations::close() {
   if (!open_.is) return;
   open_.is = false;
-  Answer& a = answers_.emplace_back();
-  a.words = std::move(open_.words);
+  Answer& a = pushAnswer();
+  a.words = open_.words;
   switch (open_.seek) {
     case Seek::Taking:
       a.why = open_.why;
@@ -1200,7 +1234,7 @@ void WidthNotations::close() {
       break;
   }
   a.read = true;
-  a.notation = std::move(open_.notation);
+  a.notation.swap(open_.notation);
   a.h = open_.h;
 }
 
@@ -1247,14 +1281,19 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   if (!w.ready()) return kSourceEnd;
   position_ = lexerEnded_ ? std::max(before + 1, at()) : at();
-  const WidthNotations::Answer a = w.take();
+  const WidthNotations::Answer& a = w.front();
   for (const WidthNotations::Span& s : a.words)
     noteWords(s.first, s.second, a.read ? WordFate::InPoint : WordFate::Refused);
-  if (!a.read) return pointFailed(errorLine, a.why);
-  point.notation = a.notation;
-  point.h = a.h;
-  point.x = point.y = 0.0;
-  return kPointRead;
+  int code = kPointRead;
+  if (a.read) {
+    point.notation = a.notation;
+    point.h = a.h;
+    point.x = point.y = 0.0;
+  } else {
+    code = pointFailed(errorLine, a.why);
+  }
+  w.pop();
+  return code;
 }
 
 }  // namespace vdm::filetrans
