@@ -838,9 +838,9 @@ class WidthNotations {
   void add(const Token& t, std::string_view text);
   bool ready() const { return count_ > 0; }
   // The first answer waiting, valid up to pop().
-  const Answer& front() const { return answers_[first_]; }
+  Answer& front() { return answers_[first_]; }
   void pop() {
-    first_ = (first_ + 1) % answers_.size();
+    first_ = (first_ + 1) & (answers_.size() - 1);
     --count_;
   }
   // Words noted at once, text or a name's digits; the caller clears it.
@@ -903,11 +903,15 @@ class WidthNotations {
   void signAsText(Span sign);
   // A new point open, the room of the last one's notation kept.
   void restart() {
-    std::string notation = std::move(open_.notation);
-    notation.clear();
-    open_ = Open{};
-    open_.notation = std::move(notation);
     open_.is = true;
+    open_.seek = Seek::Behind;
+    open_.notation.clear();
+    open_.h = 0.0;
+    open_.why = 0;
+    open_.words.count = 0;
+    open_.text = open_.digits = open_.taken = {-1, -1};
+    open_.signSeen = false;
+    open_.digitsValue = 0.0;
   }
   // The name's digits in front of the height sought are the height.
   void heightFromDigits() {
@@ -933,7 +937,8 @@ class WidthNotations {
   Span sign_{-1, -1};        // a lone mark whose fate the word behind it decides
   bool behindName_ = false;  // the last token was a name's word on the line
   Pieces pieces_;
-  // The answers waiting, a ring from first_ on: a few at most, their room kept.
+  // The answers waiting, a ring from first_ on (its size a power of two): a few at most, their
+  // room kept.
   std::vector<Answer> answers_ = std::vector<Answer>(4);
   std::size_t first_ = 0, count_ = 0;
   Answer& pushAnswer() {
@@ -942,7 +947,7 @@ class WidthNotations {
       first_ = 0;
       answers_.resize(answers_.size() * 2);
     }
-    Answer& a = answers_[(first_ + count_++) % answers_.size()];
+    Answer& a = answers_[(first_ + count_++) & (answers_.size() - 1)];
     a.read = false;
     a.why = 0;
     a.notation.clear();
@@ -1281,12 +1286,12 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   if (!w.ready()) return kSourceEnd;
   position_ = lexerEnded_ ? std::max(before + 1, at()) : at();
-  const WidthNotations::Answer& a = w.front();
+  WidthNotations::Answer& a = w.front();
   for (const WidthNotations::Span& s : a.words)
     noteWords(s.first, s.second, a.read ? WordFate::InPoint : WordFate::Refused);
   int code = kPointRead;
   if (a.read) {
-    point.notation = a.notation;
+    point.notation.swap(a.notation);
     point.h = a.h;
     point.x = point.y = 0.0;
   } else {
