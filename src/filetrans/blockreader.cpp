@@ -1239,7 +1239,7 @@ void WidthNotations::close() {
       break;
   }
   a.read = true;
-  a.notation.swap(open_.notation);
+  a.notation.assign(open_.notation);
   a.h = open_.h;
 }
 
@@ -1274,7 +1274,7 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     if (lexerEnded_) break;
     const Token t = lexer_->next();
     if (t.type == TokenType::End) lexerEnded_ = true;
-    w.add(t, lexer_->text(t));
+    w.add(t, t.type == TokenType::Word ? lexer_->text(t) : std::string_view());
     for (const WidthNotations::Note& n : w.notes()) noteWords(n.from, n.to, n.fate);
     w.notes().clear();
     // A long way without a point ends the call behind a line break, so that a run shows its
@@ -1286,12 +1286,12 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   if (!w.ready()) return kSourceEnd;
   position_ = lexerEnded_ ? std::max(before + 1, at()) : at();
-  WidthNotations::Answer& a = w.front();
+  const WidthNotations::Answer& a = w.front();
   for (const WidthNotations::Span& s : a.words)
     noteWords(s.first, s.second, a.read ? WordFate::InPoint : WordFate::Refused);
   int code = kPointRead;
   if (a.read) {
-    point.notation.swap(a.notation);
+    point.notation.assign(a.notation);
     point.h = a.h;
     point.x = point.y = 0.0;
   } else {
