@@ -231,6 +231,30 @@ class Core {
 template <class Source>
 Token Core<Source>::next() {
   if (ended_) return {TokenType::End, pos_, pos_};
+  // The commonest token begins right where the last one ended, with an ASCII byte that is no blank:
+  // nothing stands in front of it, and no blank or end of the source is looked for.
+  if (!blankBeforeWord_ && source_.has(pos_)) {
+    const char c = source_.at(pos_);
+    if (c != ' ' && c != '\t' && static_cast<unsigned char>(c) < 0x80) {
+      const std::int64_t from = pos_;
+      from_ = from;
+      overrun_ = false;
+      if (c == '\n' || c == '\r') {
+        pos_ += c == '\r' && (source_.has(from + 1) || holds(from + 1)) && source_.at(from + 1) == '\n' ? 2 : 1;
+        overrun_ = false;
+        lineOpen_ = false;
+        wordLast_ = false;
+        return {TokenType::LineEnd, from, pos_};
+      }
+      lineOpen_ = true;
+      if (c == separatorFirst_ && (separator_.size() == 1 || separatorAt(from))) {
+        pos_ += static_cast<std::int64_t>(separator_.size());
+        wordLast_ = false;
+        return {TokenType::Separator, from, pos_};
+      }
+      return word(false);
+    }
+  }
   bool blankInFront = blankBeforeWord_;
   blankBeforeWord_ = false;
   const std::int64_t blankFrom = pos_;
@@ -319,13 +343,21 @@ Token Core<Source>::word(bool blankInFront) {
     // A word of ASCII that ends at a blank, a line break or the separator within the bytes held: cut
     // and classified in one look at its bytes.
     const std::string_view held = source_.held(from);
-    std::size_t n = 0;
+    const auto* const first = reinterpret_cast<const unsigned char*>(held.data());
+    const auto* const last = first + held.size();
+    const auto* q = first;
     unsigned shapes = 0;
-    for (unsigned c = 0; n < held.size() && ((c = classes_[static_cast<unsigned char>(held[n])]) & kStop) == 0; ++n)
-      shapes |= c;
-    if (n < held.size() && static_cast<unsigned char>(held[n]) < 0x80) {
+    // Four bytes a look while none of them stops the word, then byte by byte.
+    for (; last - q >= 4; q += 4) {
+      const unsigned four = classes_[q[0]] | classes_[q[1]] | classes_[q[2]] | classes_[q[3]];
+      if ((four & kStop) != 0) break;
+      shapes |= four;
+    }
+    for (unsigned c = 0; q != last && ((c = classes_[*q]) & kStop) == 0; ++q) shapes |= c;
+    if (q != last && *q < 0x80) {
+      const auto n = static_cast<std::size_t>(q - first);
       Token t{TokenType::Word, from, from + static_cast<std::int64_t>(n), WordKind::Number, false, blankInFront};
-      const std::string_view text = held.substr(0, n);
+      const std::string_view text(held.data(), n);
       if (!quickKind(text, shapes, words_, t) && !t.hasValue) t.kind = wordKind(text, words_);
       pos_ = t.to;
       return t;
