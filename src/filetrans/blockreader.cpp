@@ -843,8 +843,10 @@ class WidthNotations {
     first_ = (first_ + 1) & (answers_.size() - 1);
     --count_;
   }
-  // Words noted at once, text or a name's digits; the caller clears it.
+  // Words noted at once, text or a name's digits; the caller clears it. Without a ledger to note
+  // them in none are.
   std::vector<Note>& notes() { return notes_; }
+  void keepNotes(bool keep) { noting_ = keep; }
   // No word waits for what comes behind it.
   bool idle() const { return !open_.is && sign_.first < 0; }
   // A word of notations glued together that a width cuts into pieces, each read a call: the next
@@ -858,7 +860,6 @@ class WidthNotations {
   struct Open {
     bool is = false;
     Seek seek = Seek::Behind;
-    std::string notation;
     double h = 0.0;
     int why = 0;
     Spans words;            // the notation and its height
@@ -898,14 +899,17 @@ class WidthNotations {
     s.second = to;
   }
   void note(Span s, WordFate fate) {
-    if (s.first >= 0) notes_.push_back({s.first, s.second, fate});
+    if (noting_ && s.first >= 0) notes_.push_back({s.first, s.second, fate});
   }
-  void signAsText(Span sign);
-  // A new point open, the room of the last one's notation kept.
+  // A lone mark waiting for the word behind it, if any, is no value's sign.
+  void signAsText(Span sign) {
+    if (sign.first >= 0) markAsText(sign);
+  }
+  void markAsText(Span sign);
+  // A new point open.
   void restart() {
     open_.is = true;
     open_.seek = Seek::Behind;
-    open_.notation.clear();
     open_.h = 0.0;
     open_.why = 0;
     open_.words.count = 0;
@@ -941,21 +945,30 @@ class WidthNotations {
   // room kept.
   std::vector<Answer> answers_ = std::vector<Answer>(4);
   std::size_t first_ = 0, count_ = 0;
-  Answer& pushAnswer() {
+  // The room of the next answer, behind those waiting. The open point's notation is written there
+  // at once, so that its answer holds it without a copy: no other answer comes in front of the open
+  // point's, and a pop leaves the room where it is.
+  Answer& nextAnswer() {
     if (count_ == answers_.size()) {
       std::rotate(answers_.begin(), answers_.begin() + static_cast<std::ptrdiff_t>(first_), answers_.end());
       first_ = 0;
       answers_.resize(answers_.size() * 2);
     }
-    Answer& a = answers_[(first_ + count_++) & (answers_.size() - 1)];
+    return answers_[(first_ + count_) & (answers_.size() - 1)];
+  }
+  std::string& openNotation() { return nextAnswer().notation; }
+  // The next answer, its notation the open point's (if it is read).
+  Answer& pushAnswer() {
+    Answer& a = nextAnswer();
+    ++count_;
     a.read = false;
     a.why = 0;
-    a.notation.clear();
     a.h = 0.0;
     a.words.count = 0;
     return a;
   }
   std::vector<Note> notes_;
+  bool noting_ = true;
 };
 
 // By width a word with no point open on its line fares alike alone and in front of a notation:
@@ -972,7 +985,8 @@ constexpr bool sameAloneAndInFront() {
 }
 static_assert(sameAloneAndInFront());
 
-WidthNotations::Word WidthNotations::wordOf(const Token& t, std::string_view text) const {
+// Asked of every word: inlined.
+[[gnu::always_inline]] inline WidthNotations::Word WidthNotations::wordOf(const Token& t, std::string_view text) const {
   Word w;
   // A quoted word is one word, whatever it holds; quoted, a notation or a number is read as one.
   if (t.quoted && (t.kind == WordKind::Name || t.kind == WordKind::Text)) {
@@ -1030,8 +1044,7 @@ WidthNotations::Word WidthNotations::wordOf(const Token& t, std::string_view tex
   return w;
 }
 
-void WidthNotations::signAsText(Span sign) {
-  if (sign.first < 0) return;
+void WidthNotations::markAsText(Span sign) {
   if (open_.is && open_.seek == Seek::Height) {
     open_.signSeen = true;
     extend(open_.text, sign.first, sign.second);
@@ -1171,17 +1184,18 @@ void WidthNotations::open(const Token& t, std::string_view text, const Word& w) 
   }
   const std::size_t quote = text[0] == '"' ? 1 : 0;
   const std::string_view letters =
-      w.letters > 0 ? text.substr(0, w.letters) : text.substr(quote, text.size() - quote - (t.quoted ? 1 : 0));
+      w.letters > 0 ? std::string_view(text.data(), w.letters)
+                    : std::string_view(text.data() + quote, text.size() - quote - (t.quoted ? 1 : 0));
   open_.seek = threeD_ ? Seek::Height : Seek::Behind;
   if (width_ == 0 || letters.size() <= static_cast<std::size_t>(width_)) {
-    open_.notation.assign(letters);
+    openNotation().assign(letters);
     return;
   }
   // A width shorter than the word: in 3D what stands behind the cut goes on the notation's word and
   // is no height; in 2D the word is notations glued together, read a width at a time, a piece
   // without a notation's shape going with the one in front of it.
   if (threeD_) return refuse(kTextHeightNotANumber, -1, -1);
-  open_.notation.assign(letters.substr(0, static_cast<std::size_t>(width_)));
+  openNotation().assign(letters.substr(0, static_cast<std::size_t>(width_)));
   const std::size_t next = notationPiece(letters, static_cast<std::size_t>(width_));
   if (next == letters.size()) return;
   const std::int64_t base = t.from + static_cast<std::int64_t>(quote);
@@ -1198,7 +1212,7 @@ void WidthNotations::nextPiece(TextStream& t) {
   const std::size_t next = notationPiece(word, w);
   restart();
   open_.seek = Seek::Behind;
-  open_.notation.assign(word.substr(0, w));
+  openNotation().assign(word.substr(0, w));
   if (next == word.size()) {
     // The last piece: what stands behind the word on its line is its point's.
     open_.words.push_back({at, pieces_.wordTo});
@@ -1239,7 +1253,6 @@ void WidthNotations::close() {
       break;
   }
   a.read = true;
-  a.notation.assign(open_.notation);
   a.h = open_.h;
 }
 
@@ -1262,6 +1275,8 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
         std::make_unique<WidthNotations>(options_.threeD, options_.widthX, options_.decimalCommaSource ? ',' : '.');
   }
   WidthNotations& w = *widthNotations_;
+  const bool noting = ledger_ != nullptr;
+  w.keepNotes(noting);
   const std::int64_t before = position_;
   // Where the reader goes on: the next piece of a cut word, or the lexer's next token.
   const auto at = [&] { return w.piecesLeft() ? w.pieceAt() : lexer_->position(); };
@@ -1275,8 +1290,10 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     const Token t = lexer_->next();
     if (t.type == TokenType::End) lexerEnded_ = true;
     w.add(t, t.type == TokenType::Word ? lexer_->text(t) : std::string_view());
-    for (const WidthNotations::Note& n : w.notes()) noteWords(n.from, n.to, n.fate);
-    w.notes().clear();
+    if (noting) {
+      for (const WidthNotations::Note& n : w.notes()) noteWords(n.from, n.to, n.fate);
+      w.notes().clear();
+    }
     // A long way without a point ends the call behind a line break, so that a run shows its
     // progress.
     if (t.type == TokenType::LineEnd && w.idle() && !w.ready() && t.to - before >= kLongestWay) {
@@ -1287,8 +1304,10 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   if (!w.ready()) return kSourceEnd;
   position_ = lexerEnded_ ? std::max(before + 1, at()) : at();
   const WidthNotations::Answer& a = w.front();
-  for (const WidthNotations::Span& s : a.words)
-    noteWords(s.first, s.second, a.read ? WordFate::InPoint : WordFate::Refused);
+  if (noting) {
+    for (const WidthNotations::Span& s : a.words)
+      noteWords(s.first, s.second, a.read ? WordFate::InPoint : WordFate::Refused);
+  }
   int code = kPointRead;
   if (a.read) {
     point.notation.assign(a.notation);
