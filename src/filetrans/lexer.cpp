@@ -106,7 +106,8 @@ bool namedNumber(std::string_view word) {
 // The kind (and value) of a word of ASCII bytes that opens with no quote and holds no blank, whose
 // bytes' shapes or-ed are `shapes`, as wordKind() and readPlainNumber() give it; false for a word
 // only they can tell.
-bool quickKind(std::string_view word, unsigned shapes, const WordRules& rules, Token& t) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline bool quickKind(std::string_view word, unsigned shapes, const WordRules& rules, Token& t) {
   if ((shapes & ~(kDigit | kExponent | kPoint | kComma | kSign)) == 0) {
     // Only what a plain number is made of.
     const char mark = rules.decimalMark == '.' ? '.' : ',';
@@ -160,7 +161,8 @@ class Core {
     lineOpen_ = wordLast_ = blankBeforeWord_ = tabBeforeWord_ = ended_ = overrun_ = false;
     blanksBeforeWord_ = 0;
   }
-  Token next();
+  // Inlined into each lexer's own next(), so that a token is built where its reader wants it.
+  [[gnu::always_inline]] inline Token next();
   std::string_view text(const Token& token) const {
     return token.overlong ? std::string_view() : source_.text(token.from, token.to);
   }
@@ -196,7 +198,9 @@ class Core {
     overrun_ = true;
     return false;
   }
-  Token word(bool blankInFront);
+  // A word: one of ASCII held whole is cut and classified here (inlined), any other by wholeWord().
+  [[gnu::always_inline]] inline Token word(bool blankInFront);
+  Token wholeWord(std::int64_t from, bool blankInFront);
   static Token marked(Token t, int blanks, bool tab) {
     t.blanks = static_cast<std::uint8_t>(blanks);
     t.tabInFront = tab;
@@ -229,7 +233,7 @@ class Core {
 };
 
 template <class Source>
-Token Core<Source>::next() {
+inline Token Core<Source>::next() {
   if (ended_) return {TokenType::End, pos_, pos_};
   // The commonest token begins right where the last one ended, with an ASCII byte that is no blank:
   // nothing stands in front of it, and no blank or end of the source is looked for.
@@ -334,7 +338,7 @@ Token Core<Source>::next() {
 }
 
 template <class Source>
-Token Core<Source>::word(bool blankInFront) {
+inline Token Core<Source>::word(bool blankInFront) {
   const std::int64_t from = pos_;
   from_ = from;
   overrun_ = false;
@@ -363,6 +367,11 @@ Token Core<Source>::word(bool blankInFront) {
       return t;
     }
   }
+  return wholeWord(from, blankInFront);
+}
+
+template <class Source>
+Token Core<Source>::wholeWord(std::int64_t from, bool blankInFront) {
   bool quoted = false;
   std::int64_t to = from;
   if (source_.at(from) == '"') {
