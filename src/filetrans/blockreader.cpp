@@ -840,7 +840,7 @@ class WidthNotations {
   // The first answer waiting, valid up to pop().
   Answer& front() { return answers_[first_]; }
   void pop() {
-    first_ = (first_ + 1) & (answers_.size() - 1);
+    first_ = (first_ + 1) & mask_;
     --count_;
   }
   // Words noted at once, text or a name's digits; the caller clears it. Without a ledger to note
@@ -944,17 +944,20 @@ class WidthNotations {
   // The answers waiting, a ring from first_ on (its size a power of two): a few at most, their
   // room kept.
   std::vector<Answer> answers_ = std::vector<Answer>(4);
+  std::size_t mask_ = 3;  // the ring's size less one
   std::size_t first_ = 0, count_ = 0;
   // The room of the next answer, behind those waiting. The open point's notation is written there
   // at once, so that its answer holds it without a copy: no other answer comes in front of the open
   // point's, and a pop leaves the room where it is.
   Answer& nextAnswer() {
-    if (count_ == answers_.size()) {
-      std::rotate(answers_.begin(), answers_.begin() + static_cast<std::ptrdiff_t>(first_), answers_.end());
-      first_ = 0;
-      answers_.resize(answers_.size() * 2);
-    }
-    return answers_[(first_ + count_) & (answers_.size() - 1)];
+    if (count_ > mask_) grow();
+    return answers_[(first_ + count_) & mask_];
+  }
+  void grow() {
+    std::rotate(answers_.begin(), answers_.begin() + static_cast<std::ptrdiff_t>(first_), answers_.end());
+    first_ = 0;
+    answers_.resize(answers_.size() * 2);
+    mask_ = answers_.size() - 1;
   }
   std::string& openNotation() { return nextAnswer().notation; }
   // The next answer, its notation the open point's (if it is read).
