@@ -898,7 +898,7 @@ class WidthNotations {
     if (s.first < 0) s.first = from;
     s.second = to;
   }
-  void note(Span s, WordFate fate) {
+  [[gnu::always_inline]] void note(Span s, WordFate fate) {
     if (noting_ && s.first >= 0) notes_.push_back({s.first, s.second, fate});
   }
   // A lone mark waiting for the word behind it, if any, is no value's sign.
