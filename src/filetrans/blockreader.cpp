@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <array>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "filetrans/lexer.h"
+#include "filetrans/notationcells.h"
 #include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
 #include "helpers/fieldseparator.h"
@@ -155,24 +159,6 @@ bool gluedDigitsAt(TextStream& t, std::int64_t at) {
   return false;
 }
 
-bool nameInFront(std::string_view front, bool inWord, char decimalMark) {
-  // The last word of `front` on its line, cut as every word is (a semicolon ends one).
-  std::size_t from = std::string_view::npos, to = 0;
-  for (std::size_t k = 0; k < front.size();) {
-    if (const std::size_t n = blankLength(front, k)) {
-      k += n;
-    } else if (isLineBreakByte(front[k]) || front[k] == ';') {
-      from = std::string_view::npos;
-      ++k;
-    } else {
-      from = k;
-      to = k = std::max(k + 1, wordEndAt(front, k, ";"));
-    }
-  }
-  if (from == std::string_view::npos || to == front.size() || (from == 0 && inWord)) return false;
-  return wordKind(front.substr(from, to - from), {decimalMark, false}) == WordKind::Name;
-}
-
 bool compactNotationAt(std::string_view text, std::size_t at) {
   if (at > 0 && isAlnumChar(text[at - 1])) return false;
   // Fewer than three characters are no notation ("x5"): they are a word behind a notation. A word
@@ -268,16 +254,6 @@ void StreamPointReader::noteCall(int code) {
   }
 }
 
-int StreamPointReader::numberApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                                   std::string_view separator, std::string& errorLine, int otherwise,
-                                   bool wordsEndAtTo) {
-  const WordSpan n = numberPassedOver(stream_, from, to, inWord, decimalMark, separator,
-                                      wordsEndAtTo && !separator.empty(), false, nameDigits());
-  if (n.begin < 0) return otherwise;
-  position_ = n.end;
-  return pointFailed(errorLine, kTextNumberApart);
-}
-
 int StreamPointReader::pointFailed(std::string& errorLine, int text) { return pointFailed(errorLine, texts_[text]); }
 
 int StreamPointReader::pointFailed(std::string& errorLine, const std::string& why) {
@@ -296,8 +272,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       values_(options),
       separator_(separatorOrDefault(options.sourceSeparator)),
       lineBreakParts_(lineBreakSeparates(separator_)) {
-  asksWordStart_ = kind == Kind::NotationByWidth;
-  if (kind == Kind::NotationByWidth) wordCut_ = ";";
+  asksWordStart_ = false;
   if (kind == Kind::NumbersBySeparator) quoteOpensBehind_ = separator_;
   parting_ = separator_ + std::string(kBlankBytes);
   for (const char c : separator_) {
@@ -489,148 +464,527 @@ int BlockReader::notationBySeparator(PointValues& point, std::string& errorLine)
   return notationsBySeparator(point, errorLine, options_, false);
 }
 
-template <class BeforeRead>
-std::int64_t BlockReader::alnumRunEnd(std::int64_t digit, bool& letter, BeforeRead beforeRead) {
-  TextStream& t = stream_;
-  if (digit >= alnumRun_.from && digit < alnumRun_.end) {
-    letter = alnumRun_.lastLetter > digit;
-    if (!letter && !t.has(alnumRun_.end - 1)) beforeRead();
-    t.has(alnumRun_.end);
-    return alnumRun_.end;
+// The words of a source of notations found by width, one token of the lexer at a time. A notation
+// (letters and digits, both among them, three or more) opens a point; in 3D its height is the
+// first word behind it on its line that starts like a number, read whole by the grammar of numbers.
+// Every other word's fate is the notation table's (notationcells.h) for its role and its place: no
+// point open on its line (alone, or in front of a notation), between a notation and the height
+// sought, or behind the point. A refused point takes every word behind the one it was refused for,
+// up to the next notation or its line's end; so does a point refused for glued text. A point in
+// 3D with text behind it and no height up to there is refused for its height and takes that text.
+// Each word's fate is noted whole: text at once, a point's words with its answer.
+class WidthNotations {
+ public:
+  using Span = std::pair<std::int64_t, std::int64_t>;
+  // A point's words: its notation, its height, and what else it took (or a piece's word alone).
+  struct Spans {
+    std::array<Span, 4> at{};
+    std::size_t count = 0;
+    void push_back(Span s) { at[count++] = s; }
+    const Span* begin() const { return at.data(); }
+    const Span* end() const { return at.data() + count; }
+  };
+  struct Answer {
+    bool read = false;
+    int why = 0;
+    std::string notation;
+    double h = 0.0;
+    Spans words;  // noted with the answer's fate
+  };
+  struct Note {
+    std::int64_t from, to;
+    WordFate fate;
+  };
+
+  WidthNotations(bool threeD, int widthX, char decimalMark)
+      : threeD_(threeD), width_(std::max(0, widthX)), d_(decimalMark) {}
+
+  void add(const Token& t, std::string_view text);
+  bool ready() const { return count_ > 0; }
+  // The first answer waiting, valid up to pop().
+  Answer& front() { return answers_[first_]; }
+  void pop() {
+    first_ = (first_ + 1) & mask_;
+    --count_;
   }
-  // The bytes held first, without a read; the stream reads on only for a run that goes on past them.
-  const std::string_view held = t.held(digit);
-  std::int64_t lastLetter = -1;
-  std::size_t k = 1;
-  for (; k < held.size() && isAlnumChar(held[k]); ++k) {
-    if (isLetterChar(held[k])) lastLetter = digit + static_cast<std::int64_t>(k);
+  // Words noted at once, text or a name's digits; the caller clears it. Without a ledger to note
+  // them in none are.
+  std::vector<Note>& notes() { return notes_; }
+  void keepNotes(bool keep) { noting_ = keep; }
+  // No word waits for what comes behind it.
+  bool idle() const { return !open_.is && sign_.first < 0; }
+  // A word of notations glued together that a width cuts into pieces, each read a call: the next
+  // piece's offset in the stream, which holds the word until the last piece is read.
+  bool piecesLeft() const { return pieces_.at >= 0; }
+  std::int64_t pieceAt() const { return pieces_.at; }
+  void nextPiece(TextStream& t);
+
+ private:
+  enum class Seek { Height, Behind, Taking };
+  struct Open {
+    bool is = false;
+    Seek seek = Seek::Behind;
+    double h = 0.0;
+    int why = 0;
+    Spans words;            // the notation and its height
+    Span text{-1, -1};      // the words between the notation and the height sought
+    bool signSeen = false;  // a sign with no value behind it among them
+    // Digits behind a name there (`BM 7`): the height, unless a word that may be a number follows.
+    Span digits{-1, -1};
+    double digitsValue = 0.0;
+    Span taken{-1, -1};  // what a refused point took behind its notation
+  };
+  struct Pieces {
+    std::int64_t at = -1, end = -1, wordTo = -1;
+  };
+  // A word as the table sees it: its role, and whether it is a notation, which opens a point, or
+  // digits alone behind a name's word (`Pkt 12`), the name's.
+  struct Word {
+    NotationRole role = NotationRole::Code;
+    bool notation = false;
+    bool nameDigits = false;
+    bool hasValue = false;
+    double value = 0.0;
+    std::size_t letters = 0;  // a notation's letters and digits at the word's start; 0: the word's
+  };
+
+  Word wordOf(const Token& t, std::string_view text) const;
+  void wordAt(const Token& t, std::string_view text, const Word& w, Span sign);
+  void heightAt(const Token& t, std::string_view text, const Word& w, Span sign);
+  void open(const Token& t, std::string_view text, const Word& w);
+  void close();
+  void refuse(int why, std::int64_t from, std::int64_t to) {
+    open_.seek = Seek::Taking;
+    open_.why = why;
+    open_.taken = {from, to};
   }
-  std::int64_t end = digit + static_cast<std::int64_t>(k);
-  if (k == held.size()) {
-    if (lastLetter < 0) beforeRead();
-    for (; t.has(end) && isAlnumChar(t[end]); ++end) {
-      if (isLetterChar(t[end])) lastLetter = end;
+  static void extend(Span& s, std::int64_t from, std::int64_t to) {
+    if (s.first < 0) s.first = from;
+    s.second = to;
+  }
+  [[gnu::always_inline]] void note(Span s, WordFate fate) {
+    if (noting_ && s.first >= 0) notes_.push_back({s.first, s.second, fate});
+  }
+  // A lone mark waiting for the word behind it, if any, is no value's sign.
+  void signAsText(Span sign) {
+    if (sign.first >= 0) markAsText(sign);
+  }
+  void markAsText(Span sign);
+  // A new point open.
+  void restart() {
+    open_.is = true;
+    open_.seek = Seek::Behind;
+    open_.h = 0.0;
+    open_.why = 0;
+    open_.words.count = 0;
+    open_.text = open_.digits = open_.taken = {-1, -1};
+    open_.signSeen = false;
+    open_.digitsValue = 0.0;
+  }
+  // The name's digits in front of the height sought are the height.
+  void heightFromDigits() {
+    note(std::exchange(open_.text, Span{-1, -1}), WordFate::Text);
+    open_.h = open_.digitsValue;
+    open_.words.push_back(std::exchange(open_.digits, Span{-1, -1}));
+    open_.seek = Seek::Behind;
+  }
+  // The offset in `word` of its first piece of the width, from `from` on, that has a notation's
+  // shape; its size where none has.
+  std::size_t notationPiece(std::string_view word, std::size_t from) const {
+    const auto w = static_cast<std::size_t>(width_);
+    for (std::size_t k = from; k < word.size(); k += w) {
+      if (notationRun(word.substr(k, w))) return k;
     }
+    return word.size();
   }
-  letter = lastLetter >= 0;
-  // A run cut short by the stream's reach is none to go on from.
-  if (!t.overrun()) alnumRun_ = {digit, end, lastLetter};
-  return end;
+
+  bool threeD_;
+  int width_;
+  char d_;
+  Open open_;
+  Span sign_{-1, -1};        // a lone mark whose fate the word behind it decides
+  bool behindName_ = false;  // the last token was a name's word on the line
+  Pieces pieces_;
+  // The answers waiting, a ring from first_ on (its size a power of two): a few at most, their
+  // room kept.
+  std::vector<Answer> answers_ = std::vector<Answer>(4);
+  std::size_t mask_ = 3;  // the ring's size less one
+  std::size_t first_ = 0, count_ = 0;
+  // The room of the next answer, behind those waiting. The open point's notation is written there
+  // at once, so that its answer holds it without a copy: no other answer comes in front of the open
+  // point's, and a pop leaves the room where it is.
+  Answer& nextAnswer() {
+    if (count_ > mask_) grow();
+    return answers_[(first_ + count_) & mask_];
+  }
+  void grow() {
+    std::rotate(answers_.begin(), answers_.begin() + static_cast<std::ptrdiff_t>(first_), answers_.end());
+    first_ = 0;
+    answers_.resize(answers_.size() * 2);
+    mask_ = answers_.size() - 1;
+  }
+  std::string& openNotation() { return nextAnswer().notation; }
+  // The next answer, its notation the open point's (if it is read).
+  Answer& pushAnswer() {
+    Answer& a = nextAnswer();
+    ++count_;
+    a.read = false;
+    a.why = 0;
+    a.h = 0.0;
+    a.words.count = 0;
+    return a;
+  }
+  std::vector<Note> notes_;
+  bool noting_ = true;
+};
+
+// By width a word with no point open on its line fares alike alone and in front of a notation:
+// the reader decides its fate without a look ahead.
+constexpr bool sameAloneAndInFront() {
+  for (int role = 0; role < kNotationRoles; ++role) {
+    const NotationCell& alone =
+        notationCell(NotationFinding::Found, static_cast<NotationRole>(role), NotationPlace::Alone);
+    const NotationCell& inFront =
+        notationCell(NotationFinding::Found, static_cast<NotationRole>(role), NotationPlace::InFront);
+    if (alone.outcome != inFront.outcome || alone.why != inFront.why) return false;
+  }
+  return true;
+}
+static_assert(sameAloneAndInFront());
+
+// Asked of every word: inlined.
+[[gnu::always_inline]] inline WidthNotations::Word WidthNotations::wordOf(const Token& t, std::string_view text) const {
+  Word w;
+  // A quoted word is one word, whatever it holds; quoted, a notation or a number is read as one.
+  if (t.quoted && (t.kind == WordKind::Name || t.kind == WordKind::Text)) {
+    w.role = NotationRole::Quoted;
+    return w;
+  }
+  switch (t.kind) {
+    case WordKind::Notation:
+      w.notation = true;
+      return w;
+    case WordKind::GluedNotation:
+      w.role = NotationRole::Glued;
+      return w;
+    case WordKind::Number: {
+      w.role = NotationRole::Number;
+      if (t.overlong) {
+        w.role = NotationRole::NumberLike;
+      } else if (t.hasValue) {
+        w.value = t.value;
+        w.hasValue = true;
+      }
+      const bool digits = !t.overlong && !text.empty() && std::all_of(text.begin(), text.end(), isDigitChar);
+      w.nameDigits = behindName_ && t.blankInFront && digits;
+      if (w.nameDigits) w.role = NotationRole::Name;
+      return w;
+    }
+    case WordKind::NumberLike:
+      w.role = NotationRole::NumberLike;
+      return w;
+    case WordKind::LoneMark:
+      w.role = NotationRole::Sign;
+      return w;
+    case WordKind::Name:
+      w.role = NotationRole::Name;
+      return w;
+    case WordKind::Text:
+      break;
+  }
+  // A notation with other punctuation glued to it in front of digits (`32UMV1234512345/12.5`,
+  // `32UMV1234512345(12.5)`): the digits may be its height, the notation has two readings. With
+  // punctuation alone behind it (`32UMV1234512345:`) it is a notation, the punctuation parting it
+  // from what follows.
+  w.role = NotationRole::Remark;
+  if (t.overlong || text.empty()) return w;
+  bool notation = false;
+  const std::size_t run = notationRunAt(text, 0, notation);
+  if (!notation) return w;
+  const std::string_view behind = text.substr(run);
+  if (std::any_of(behind.begin(), behind.end(), isDigitChar)) {
+    w.role = NotationRole::Glued;
+  } else if (std::all_of(behind.begin(), behind.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    w.notation = true;
+    w.letters = run;
+  }
+  return w;
+}
+
+void WidthNotations::markAsText(Span sign) {
+  if (open_.is && open_.seek == Seek::Height) {
+    open_.signSeen = true;
+    extend(open_.text, sign.first, sign.second);
+  } else if (open_.is && open_.seek == Seek::Taking) {
+    extend(open_.taken, sign.first, sign.second);
+  } else {
+    note(sign, WordFate::Text);
+  }
+}
+
+void WidthNotations::add(const Token& t, std::string_view text) {
+  if (t.type == TokenType::Separator) {
+    // A semicolon parts words as a blank does, and a name from digits behind it.
+    behindName_ = false;
+    return;
+  }
+  const Span sign = std::exchange(sign_, Span{-1, -1});
+  if (t.type != TokenType::Word) {
+    signAsText(sign);
+    close();
+    behindName_ = false;
+    return;
+  }
+  const Word w = wordOf(t, text);
+  behindName_ = t.kind == WordKind::Name && !t.overlong;
+  // A lone mark with a value right behind it is that value's sign, parted from its digits: the two
+  // are one word of the table, the sign's. Else it is a lone mark with no value behind it.
+  const bool value = !w.nameDigits && (w.role == NotationRole::Number || w.role == NotationRole::NumberLike);
+  if (!value) signAsText(sign);
+  if (w.notation) {
+    close();
+    open(t, text, w);
+    return;
+  }
+  wordAt(t, text, w, value ? sign : Span{-1, -1});
+}
+
+void WidthNotations::wordAt(const Token& t, std::string_view text, const Word& w, Span sign) {
+  if (open_.is && open_.seek == Seek::Taking) {
+    if (w.role == NotationRole::Glued) {
+      close();
+      open(t, text, w);
+    } else {
+      extend(open_.taken, t.from, t.to);
+    }
+    return;
+  }
+  if (open_.is && open_.seek == Seek::Height) return heightAt(t, text, w, sign);
+  if (w.role == NotationRole::Sign && sign.first < 0) {
+    // Its fate waits for the word behind it.
+    sign_ = {t.from, t.to};
+    return;
+  }
+  const NotationPlace place = open_.is ? NotationPlace::Behind : NotationPlace::Alone;
+  const NotationRole role = sign.first >= 0 ? NotationRole::Sign : w.role;
+  const NotationCell& cell = notationCell(NotationFinding::Found, role, place);
+  const std::int64_t from = sign.first >= 0 ? sign.first : t.from;
+  switch (cell.outcome) {
+    case NotationOutcome::Text:
+      note({from, t.to}, w.nameDigits ? WordFate::Kept : WordFate::Text);
+      return;
+    case NotationOutcome::RefusedWithPoint:
+      refuse(notationWhy(cell, threeD_), from, t.to);
+      return;
+    case NotationOutcome::RefusedAlone:
+      close();
+      // A notation with text glued to it is a point of its own, refused; it takes its line up to
+      // the next notation as every refused point does.
+      if (w.role == NotationRole::Glued) return open(t, text, w);
+      Answer& a = pushAnswer();
+      a.why = notationWhy(cell, threeD_);
+      a.words.push_back({from, t.to});
+      return;
+  }
+}
+
+void WidthNotations::heightAt(const Token& t, std::string_view text, const Word& w, Span sign) {
+  const bool value = !w.nameDigits && (w.role == NotationRole::Number || w.role == NotationRole::NumberLike);
+  if (w.nameDigits) {
+    if (open_.digits.first >= 0) extend(open_.text, open_.digits.first, open_.digits.second);
+    open_.digits = {t.from, t.to};
+    open_.digitsValue = w.value;
+    return;
+  }
+  if (open_.digits.first >= 0 && !value) {
+    // A word behind a name's digits that may be no number: the digits were the height, and the
+    // word stands behind it.
+    heightFromDigits();
+    return wordAt(t, text, w, sign);
+  }
+  if (w.role == NotationRole::Sign) {
+    sign_ = {t.from, t.to};
+    return;
+  }
+  if (open_.digits.first >= 0) extend(open_.text, open_.digits.first, open_.digits.second);
+  open_.digits = {-1, -1};
+  if (!value) {
+    const NotationCell& cell = notationCell(NotationFinding::Found, w.role, NotationPlace::Between);
+    if (cell.outcome == NotationOutcome::Text) {
+      extend(open_.text, t.from, t.to);
+    } else {
+      note(std::exchange(open_.text, Span{-1, -1}), WordFate::Text);
+      refuse(notationWhy(cell, threeD_), t.from, t.to);
+    }
+    return;
+  }
+  // The first word that starts like a number is the height; the text in front of it passes.
+  note(std::exchange(open_.text, Span{-1, -1}), WordFate::Text);
+  if (sign.first >= 0) {
+    const NotationCell& cell = notationCell(NotationFinding::Found, NotationRole::Sign, NotationPlace::Between);
+    refuse(notationWhy(cell, threeD_), sign.first, t.to);
+    return;
+  }
+  // Read whole by the grammar of numbers, which names why it is none.
+  NotationHeight h;
+  h.is = NotationHeight::Is::Read;
+  h.value = w.value;
+  if (!w.hasValue && !t.overlong) h = heightOfField(text, {HeightMode::InLines, d_, {}, 0});
+  if (t.overlong || h.is != NotationHeight::Is::Read) {
+    refuse(t.overlong || h.reason == 0 ? kTextHeightNotANumber : h.reason, t.from, t.to);
+    return;
+  }
+  open_.h = h.value;
+  open_.words.push_back({t.from, t.to});
+  open_.seek = Seek::Behind;
+}
+
+void WidthNotations::open(const Token& t, std::string_view text, const Word& w) {
+  restart();
+  open_.words.push_back({t.from, t.to});
+  // A word longer than the stream holds, a width that cuts every notation to none, and a notation
+  // with text glued to it are points refused; each takes its line up to the next notation.
+  if (t.overlong || (width_ > 0 && width_ < 3)) return refuse(kTextPointNotANumber, -1, -1);
+  if (!w.notation) {
+    const NotationCell& cell = notationCell(NotationFinding::Found, w.role, NotationPlace::Alone);
+    return refuse(notationWhy(cell, threeD_), -1, -1);
+  }
+  const std::size_t quote = text[0] == '"' ? 1 : 0;
+  const std::string_view letters =
+      w.letters > 0 ? std::string_view(text.data(), w.letters)
+                    : std::string_view(text.data() + quote, text.size() - quote - (t.quoted ? 1 : 0));
+  open_.seek = threeD_ ? Seek::Height : Seek::Behind;
+  if (width_ == 0 || letters.size() <= static_cast<std::size_t>(width_)) {
+    openNotation().assign(letters);
+    return;
+  }
+  // A width shorter than the word: in 3D what stands behind the cut goes on the notation's word and
+  // is no height; in 2D the word is notations glued together, read a width at a time, a piece
+  // without a notation's shape going with the one in front of it.
+  if (threeD_) return refuse(kTextHeightNotANumber, -1, -1);
+  openNotation().assign(letters.substr(0, static_cast<std::size_t>(width_)));
+  const std::size_t next = notationPiece(letters, static_cast<std::size_t>(width_));
+  if (next == letters.size()) return;
+  const std::int64_t base = t.from + static_cast<std::int64_t>(quote);
+  open_.words.count = 0;
+  open_.words.push_back({t.from, base + static_cast<std::int64_t>(next)});
+  close();
+  pieces_ = {base + static_cast<std::int64_t>(next), base + static_cast<std::int64_t>(letters.size()), t.to};
+}
+
+void WidthNotations::nextPiece(TextStream& t) {
+  const std::int64_t at = pieces_.at;
+  const std::string_view word = t.text(at, pieces_.end);
+  const auto w = static_cast<std::size_t>(width_);
+  const std::size_t next = notationPiece(word, w);
+  restart();
+  open_.seek = Seek::Behind;
+  openNotation().assign(word.substr(0, w));
+  if (next == word.size()) {
+    // The last piece: what stands behind the word on its line is its point's.
+    open_.words.push_back({at, pieces_.wordTo});
+    pieces_ = {};
+    return;
+  }
+  open_.words.push_back({at, at + static_cast<std::int64_t>(next)});
+  pieces_.at = at + static_cast<std::int64_t>(next);
+  close();
+}
+
+void WidthNotations::close() {
+  if (!open_.is) return;
+  open_.is = false;
+  Answer& a = pushAnswer();
+  a.words = open_.words;
+  switch (open_.seek) {
+    case Seek::Taking:
+      a.why = open_.why;
+      if (open_.taken.first >= 0) a.words.push_back(open_.taken);
+      return;
+    case Seek::Height:
+      if (open_.digits.first >= 0) {
+        note(std::exchange(open_.text, Span{-1, -1}), WordFate::Text);
+        open_.h = open_.digitsValue;
+        a.words.push_back(open_.digits);
+        break;
+      }
+      // Text and no height up to the line's end or the next notation: the text may stand where
+      // its height was, and the point is refused with it; only blanks there leave it without one.
+      if (open_.text.first >= 0) {
+        a.why = open_.signSeen ? kTextValueSign : kTextHeightNotANumber;
+        a.words.push_back(open_.text);
+        return;
+      }
+      break;
+    case Seek::Behind:
+      break;
+  }
+  a.read = true;
+  a.h = open_.h;
+}
+
+BlockReader::~BlockReader() = default;
+
+bool BlockReader::answersWaiting() const {
+  // By width the tokens behind the stream's last byte (its last line's end) may close a point.
+  return (assembler_ != nullptr && assembler_->ready()) || notationAnswersWaiting() ||
+         (widthNotations_ != nullptr && (widthNotations_->ready() || !lexerEnded_));
 }
 
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
-  TextStream& t = stream_;
-  const std::int64_t start = position_;
-  const char d = options_.decimalCommaSource ? ',' : '.';
-  // What the call passes over in [from, to): a number there is named and the call ends behind
-  // it, else it ends with `code`.
-  const auto passed = [&](std::int64_t from, std::int64_t to, bool inWord, int code) {
-    return numberApart(from, to, inWord, d, wordCut_, errorLine, code, false);
-  };
-  // The first digit, the run of letters in front of it. Whether a byte that a number may start
-  // with was passed on the way: where none was, no number stands in front of the run.
-  std::int64_t run = start;
-  bool numberByte = false;
-  std::int64_t digit = walkToNotation(t, position_, run, [&](std::int64_t at, auto&) {
-    const char c = t[at];
-    if (isDigitChar(c)) return NotationWalkStep::Start;
-    if (isLetterChar(c)) return NotationWalkStep::InRun;
-    numberByte = numberByte || mayStartNumberByte(c);
-    return NotationWalkStep::Passed;
-  });
-  if (digit == kWalkLongWay) return passed(start, position_, startsInWord_, kSkipped);
-  if (digit < 0) {
-    // A line longer than the stream holds is passed over up to its next blank.
-    if (t.overrun()) {
-      position_ = pastLongWord(t.reach(), false);
+  if (!lexer_) {
+    LexRules rules;
+    // A semicolon ends a word as a blank does.
+    rules.separator = ";";
+    rules.words = {options_.decimalCommaSource ? ',' : '.', true};
+    lexer_ = std::make_unique<StreamLexer>(stream_, position_, rules);
+    widthNotations_ =
+        std::make_unique<WidthNotations>(options_.threeD, options_.widthX, options_.decimalCommaSource ? ',' : '.');
+  }
+  WidthNotations& w = *widthNotations_;
+  const bool noting = ledger_ != nullptr;
+  w.keepNotes(noting);
+  const std::int64_t before = position_;
+  // Where the reader goes on: the next piece of a cut word, or the lexer's next token.
+  const auto at = [&] { return w.piecesLeft() ? w.pieceAt() : lexer_->position(); };
+  // An answer waiting is given once the call has moved on.
+  while (!w.ready() || (at() <= before && !lexerEnded_)) {
+    if (w.piecesLeft()) {
+      w.nextPiece(stream_);
+      continue;
+    }
+    if (lexerEnded_) break;
+    const Token t = lexer_->next();
+    if (t.type == TokenType::End) lexerEnded_ = true;
+    w.add(t, t.type == TokenType::Word ? lexer_->text(t) : std::string_view());
+    if (noting) {
+      for (const WidthNotations::Note& n : w.notes()) noteWords(n.from, n.to, n.fate);
+      w.notes().clear();
+    }
+    // A long way without a point ends the call behind a line break, so that a run shows its
+    // progress.
+    if (t.type == TokenType::LineEnd && w.idle() && !w.ready() && t.to - before >= kLongestWay) {
+      position_ = t.to;
       return kSkipped;
     }
-    position_ = std::max(t.end(), start + 1);
-    return passed(start, t.end(), startsInWord_, kSkipped);
   }
-  // What stands in front of the run of letters and digits is passed over.
-  if (numberByte) {
-    if (const int code = passed(start, run, startsInWord_, kNoNotationHere); code != kNoNotationHere) return code;
+  if (!w.ready()) return kSourceEnd;
+  position_ = lexerEnded_ ? std::max(before + 1, at()) : at();
+  const WidthNotations::Answer& a = w.front();
+  if (noting) {
+    for (const WidthNotations::Span& s : a.words)
+      noteWords(s.first, s.second, a.read ? WordFate::InPoint : WordFate::Refused);
   }
-  // The run of letters and digits around it, the letters in front from where the call began. The
-  // text in front stays held while the run fits in the stream's reach from there: digits alone
-  // behind a name are looked at with it.
-  t.keep(run);
-  bool letter = false;
-  // Whether digits alone there are a name's (`Pkt 12`), asked while the stream holds the text in
-  // front of them, before a read that may drop it.
-  bool nameAsked = false, nameInFrontOfRun = false;
-  const auto askName = [&] {
-    nameAsked = true;
-    nameInFrontOfRun = run > start && start >= t.first() && nameInFront(t.text(start, run), startsInWord_, d);
-  };
-  const std::int64_t runEnd = alnumRunEnd(digit, letter, askName);
-  std::int64_t notationFrom = digit;
-  while (notationFrom > run && isLetterChar(t[notationFrom - 1])) {
-    letter = true;
-    --notationFrom;
+  int code = kPointRead;
+  if (a.read) {
+    point.notation.assign(a.notation);
+    point.h = a.h;
+    point.x = point.y = 0.0;
+  } else {
+    code = pointFailed(errorLine, a.why);
   }
-  if (t.overrun()) {
-    // A word longer than the stream's reach is no notation; one that starts like a number (digits
-    // that long are beyond a double) stands in no point and is named, as by separator. So is one
-    // of letters and digits (notations glued together): a shorter one is read, and refused, a
-    // width at a time.
-    constexpr std::int64_t kHead = 4096;
-    const bool wordStart = !(run > start ? insideWordAt(t, run, true) : startsInWord_);
-    const bool number = wordStart && numberWordAt(t.text(run, std::min(t.reach(), run + kHead)), 0, d, wordCut_);
-    const bool notations = letter && runEnd >= t.reach() && runEnd - notationFrom >= 3;
-    position_ = pastLongWord(t.reach(), false);
-    if (number) return pointFailed(errorLine, kTextNumberApart);
-    return notations ? pointFailed(errorLine, kTextPointNotANumber) : kSkipped;
-  }
-  if (!letter) {
-    // Digits alone right behind a name's word on their line are the name's (`Pkt 12`).
-    if (!nameAsked) askName();
-    if (nameInFrontOfRun && wordEndInStream(t, run, wordCut_) == runEnd) {
-      keepWord(run, runEnd);
-      position_ = runEnd;
-      return kSkipped;
-    }
-    // A run of digits without letters is passed over with the character behind it, a number
-    // named whole.
-    position_ = runEnd + 1;
-    return passed(run, runEnd, insideWordAt(t, run, true), kSkipped);
-  }
-  // A word that the number rule reads whole (`1e2`, `5E3`, `1e400`) is a number, no notation: it
-  // stands in no point and is named.
-  const auto exponentLettersOnly = [&] {
-    for (std::int64_t k = notationFrom; k < runEnd; ++k) {
-      if (isLetterChar(t[k]) && t[k] != 'e' && t[k] != 'E') return false;
-    }
-    return true;
-  };
-  if (exponentLettersOnly() && !insideWordAt(t, notationFrom, true)) {
-    const std::int64_t wordTo = wordEndInStream(t, notationFrom, wordCut_);
-    if (!t.overrun() && wordKind(t.text(notationFrom, wordTo), {d, true}) == WordKind::Number) {
-      position_ = wordTo;
-      return pointFailed(errorLine, kTextNumberApart);
-    }
-  }
-  position_ = notationFrom;
-  t.keep(notationFrom);
-  if (!t.has(notationFrom + 1)) return kSourceEnd;
-  // Letters and digits within the width of x: the run, looked through once, cut at the width.
-  const auto width = static_cast<std::int64_t>(std::max(0, options_.widthX));
-  const std::int64_t length = width == 0 ? runEnd - notationFrom : std::min(width, runEnd - notationFrom);
-  passText(notationFrom);
-  if (length < 3 && runEnd - notationFrom >= 3) {
-    // A width of fewer than three characters cuts every notation to none: it is refused whole,
-    // never passed over a byte at a time.
-    position_ = wordEndInStream(t, notationFrom, wordCut_);
-    // The refused point takes what stands behind it on its line up to the next notation, its height
-    // too: one point, one error.
-    std::int64_t behind = position_;
-    heightBehindNotationInStream(t, position_, d, compactNotationStartsAt, behind);
-    position_ = std::max(position_, behind);
-    return pointFailed(errorLine, kTextPointNotANumber);
-  }
-  return notationPointFound(t, notationFrom, notationFrom + length, options_, compactNotationStartsAt, position_, point,
-                            [&](int reason) { return pointFailed(errorLine, reason); });
+  w.pop();
+  return code;
 }
 
 }  // namespace vdm::filetrans

@@ -108,11 +108,6 @@ NotationHeight heightInStream(TextStream& t, std::int64_t at, Read read) {
 NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char decimalMark,
                                             NotationStartAt notationAt, std::int64_t& position);
 
-// True when the last word of `front`, a walk's text right in front of a word on its line, is a
-// name with blanks alone behind it (`Pkt ` in front of `Pkt 12`): digits alone there are the
-// name's. `inWord`: `front` begins inside a word, which is none.
-bool nameInFront(std::string_view front, bool inWord, char decimalMark);
-
 // True when a notation of letters and digits begins at `at`: a run of them that holds both, three
 // at least, text stuck to it or not (on a line where its separator is missing it is named).
 bool compactNotationAt(std::string_view text, std::size_t at);
@@ -269,11 +264,6 @@ class StreamPointReader : public PointReader {
   // place.
   int pointFailed(std::string& errorLine, const std::string& why);
   int pointFailed(std::string& errorLine, int text);
-  // A number the reader passes over in [from, to) (numberPassedOver(); by separator the words end
-  // at `to`, a field's, unless not `wordsEndAtTo`) is named as a refused point of its own,
-  // position_ moved behind it; `otherwise` where none stands there.
-  int numberApart(std::int64_t from, std::int64_t to, bool inWord, char decimalMark, std::string_view separator,
-                  std::string& errorLine, int otherwise, bool wordsEndAtTo = true);
 
   // The word ledger, where one is kept (keepLedger()) and the reader lets the frame note it
   // (`ledgerByFrame_`): each call's bytes, from where the last note ended up to where the call
@@ -334,6 +324,9 @@ class StreamPointReader : public PointReader {
                                this};
 };
 
+// The words of a source of notations found by width, judged as they come from the lexer.
+class WidthNotations;
+
 class BlockReader : public StreamPointReader {
  public:
   enum class Kind { NumbersBySeparator, NumbersByWidth, NotationBySeparator, NotationByWidth };
@@ -341,19 +334,17 @@ class BlockReader : public StreamPointReader {
   // the bytes read from the file at a time.
   BlockReader(LargeFile& file, std::int64_t start, const FileOptions& options, const RunTexts& texts, ErrorSink& errors,
               Kind kind, std::size_t readBytes = TextStream::kReadBytes);
+  ~BlockReader() override;
   bool keepLedger(WordLedger* ledger) override {
     ledger_ = ledger;
-    // The values across lines and the notations by separator note each word as they judge it.
-    ledgerByFrame_ =
-        kind_ != Kind::NumbersBySeparator && kind_ != Kind::NumbersByWidth && kind_ != Kind::NotationBySeparator;
+    // Every reader of this kind notes each word as it judges it.
+    ledgerByFrame_ = false;
     return true;
   }
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
-  bool answersWaiting() const override {
-    return (assembler_ != nullptr && assembler_->ready()) || notationAnswersWaiting();
-  }
+  bool answersWaiting() const override;
   // The lexer reads on from where it stands, which may lie in front of position_ (an answer that
   // moved position_ on by one byte).
   std::int64_t keptFrom() const override { return std::min(position_, lexedTo_); }
@@ -366,13 +357,6 @@ class BlockReader : public StreamPointReader {
   // The readers of notations, on the stream's words and offsets from position_ on.
   int notationBySeparator(PointValues& point, std::string& errorLine);
   int notationByWidth(PointValues& point, std::string& errorLine);
-  // The end of the run of letters and digits that goes on behind `digit` (within the stream's
-  // reach); `letter` gets whether a letter stands in it behind `digit`. Looked through once for
-  // every call that begins in the same run (alnumRun_). A run of digits alone that goes on past the
-  // bytes the stream holds asks `beforeRead()` before the stream reads on: a read may drop the text
-  // in front of the run.
-  template <class BeforeRead>
-  std::int64_t alnumRunEnd(std::int64_t digit, bool& letter, BeforeRead beforeRead);
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   using StreamPointReader::pointFailed;
   int pointFailed(std::string& errorLine, FieldRefusal why);
@@ -396,14 +380,8 @@ class BlockReader : public StreamPointReader {
   // the last word on the line is a name's or other text (digits behind it are the name's).
   int widthValue_ = 0;
   bool nameInFront_ = false;
-  // The run of letters and digits that notationByWidth() last looked through, [from, end), and
-  // the last letter in it (-1: none): a call behind it in the same run (a word of notations glued
-  // together) goes on from what was found, not through the run again. The bytes stay what they
-  // are, so it holds for every call.
-  struct AlnumRun {
-    std::int64_t from = -1, end = -1, lastLetter = -1;
-  };
-  AlnumRun alnumRun_;
+  // The notations by width: the lexer's words of each line, judged one by one.
+  std::unique_ptr<WidthNotations> widthNotations_;
 };
 
 }  // namespace vdm::filetrans

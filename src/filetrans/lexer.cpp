@@ -106,7 +106,8 @@ bool namedNumber(std::string_view word) {
 // The kind (and value) of a word of ASCII bytes that opens with no quote and holds no blank, whose
 // bytes' shapes or-ed are `shapes`, as wordKind() and readPlainNumber() give it; false for a word
 // only they can tell.
-bool quickKind(std::string_view word, unsigned shapes, const WordRules& rules, Token& t) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline bool quickKind(std::string_view word, unsigned shapes, const WordRules& rules, Token& t) {
   if ((shapes & ~(kDigit | kExponent | kPoint | kComma | kSign)) == 0) {
     // Only what a plain number is made of.
     const char mark = rules.decimalMark == '.' ? '.' : ',';
@@ -160,7 +161,8 @@ class Core {
     lineOpen_ = wordLast_ = blankBeforeWord_ = tabBeforeWord_ = ended_ = overrun_ = false;
     blanksBeforeWord_ = 0;
   }
-  Token next();
+  // Inlined into each lexer's own next(), so that a token is built where its reader wants it.
+  [[gnu::always_inline]] inline Token next();
   std::string_view text(const Token& token) const {
     return token.overlong ? std::string_view() : source_.text(token.from, token.to);
   }
@@ -196,7 +198,9 @@ class Core {
     overrun_ = true;
     return false;
   }
-  Token word(bool blankInFront);
+  // A word: one of ASCII held whole is cut and classified here (inlined), any other by wholeWord().
+  [[gnu::always_inline]] inline Token word(bool blankInFront);
+  Token wholeWord(std::int64_t from, bool blankInFront);
   static Token marked(Token t, int blanks, bool tab) {
     t.blanks = static_cast<std::uint8_t>(blanks);
     t.tabInFront = tab;
@@ -229,8 +233,32 @@ class Core {
 };
 
 template <class Source>
-Token Core<Source>::next() {
+inline Token Core<Source>::next() {
   if (ended_) return {TokenType::End, pos_, pos_};
+  // The commonest token begins right where the last one ended, with an ASCII byte that is no blank:
+  // nothing stands in front of it, and no blank or end of the source is looked for.
+  if (!blankBeforeWord_ && source_.has(pos_)) {
+    const char c = source_.at(pos_);
+    if (c != ' ' && c != '\t' && static_cast<unsigned char>(c) < 0x80) {
+      const std::int64_t from = pos_;
+      from_ = from;
+      overrun_ = false;
+      if (c == '\n' || c == '\r') {
+        pos_ += c == '\r' && (source_.has(from + 1) || holds(from + 1)) && source_.at(from + 1) == '\n' ? 2 : 1;
+        overrun_ = false;
+        lineOpen_ = false;
+        wordLast_ = false;
+        return {TokenType::LineEnd, from, pos_};
+      }
+      lineOpen_ = true;
+      if (c == separatorFirst_ && (separator_.size() == 1 || separatorAt(from))) {
+        pos_ += static_cast<std::int64_t>(separator_.size());
+        wordLast_ = false;
+        return {TokenType::Separator, from, pos_};
+      }
+      return word(false);
+    }
+  }
   bool blankInFront = blankBeforeWord_;
   blankBeforeWord_ = false;
   const std::int64_t blankFrom = pos_;
@@ -310,7 +338,7 @@ Token Core<Source>::next() {
 }
 
 template <class Source>
-Token Core<Source>::word(bool blankInFront) {
+inline Token Core<Source>::word(bool blankInFront) {
   const std::int64_t from = pos_;
   from_ = from;
   overrun_ = false;
@@ -319,18 +347,31 @@ Token Core<Source>::word(bool blankInFront) {
     // A word of ASCII that ends at a blank, a line break or the separator within the bytes held: cut
     // and classified in one look at its bytes.
     const std::string_view held = source_.held(from);
-    std::size_t n = 0;
+    const auto* const first = reinterpret_cast<const unsigned char*>(held.data());
+    const auto* const last = first + held.size();
+    const auto* q = first;
     unsigned shapes = 0;
-    for (unsigned c = 0; n < held.size() && ((c = classes_[static_cast<unsigned char>(held[n])]) & kStop) == 0; ++n)
-      shapes |= c;
-    if (n < held.size() && static_cast<unsigned char>(held[n]) < 0x80) {
+    // Four bytes a look while none of them stops the word, then byte by byte.
+    for (; last - q >= 4; q += 4) {
+      const unsigned four = classes_[q[0]] | classes_[q[1]] | classes_[q[2]] | classes_[q[3]];
+      if ((four & kStop) != 0) break;
+      shapes |= four;
+    }
+    for (unsigned c = 0; q != last && ((c = classes_[*q]) & kStop) == 0; ++q) shapes |= c;
+    if (q != last && *q < 0x80) {
+      const auto n = static_cast<std::size_t>(q - first);
       Token t{TokenType::Word, from, from + static_cast<std::int64_t>(n), WordKind::Number, false, blankInFront};
-      const std::string_view text = held.substr(0, n);
+      const std::string_view text(held.data(), n);
       if (!quickKind(text, shapes, words_, t) && !t.hasValue) t.kind = wordKind(text, words_);
       pos_ = t.to;
       return t;
     }
   }
+  return wholeWord(from, blankInFront);
+}
+
+template <class Source>
+Token Core<Source>::wholeWord(std::int64_t from, bool blankInFront) {
   bool quoted = false;
   std::int64_t to = from;
   if (source_.at(from) == '"') {

@@ -33,7 +33,8 @@ struct BlockCase {
 };
 
 // A description of `n` bytes without a digit: one line of `#` and its line end, or with
-// `lineBytes` lines of that many bytes, line end included, of `~` (the last one cut).
+// `lineBytes` lines of that many bytes, line end included, of `~` (the last one cut short, its
+// line end kept: a word glued to the point's first would be another word).
 std::string description(std::size_t n, std::size_t lineBytes = 0) {
   if (lineBytes == 0) return std::string(n - 1, '#') + "\n";
   std::string text;
@@ -653,6 +654,70 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
   });
 }
 
+// Found by width, a notation with text glued to it is never read with that text lost: digits glued
+// behind it give it two readings, a notation glued behind a number is a word that only looks like
+// one, and punctuation alone behind it parts it from its height. A word of notations glued
+// together is read a width at a time, each piece a point, and one word whole without a width.
+TEST_F(BlockReaderTest, NotationsByWidthWithTextGluedToThem) {
+  const auto options = [](bool threeD, int width) {
+    return with([=](FileOptions& o) {
+      o.threeD = threeD;
+      o.widthX = width;
+    });
+  };
+  const Step behind{kReadError, 0, 0, 0, {}, kTextNotationValueBehind};
+  const Step apart{kReadError, 0, 0, 0, {}, kTextNumberApart};
+  const Step next{kPointRead, 0, 0, 0, "33UUP0987654321"};
+  std::string glued;
+  std::vector<Step> pieces;
+  for (int k = 0; k < 600; ++k) {
+    glued += "32UMV0000000000";
+    pieces.push_back({kPointRead, 0, 0, 0, "32UMV0000000000"});
+  }
+  pieces.insert(pieces.end(), {next, {kSourceEnd}});
+  check({
+      {"a number glued in front",
+       "12.5/32UMV1234512345\n33UUP0987654321",
+       Kind::NotationByWidth,
+       options(false, 0),
+       {apart, next, {kSourceEnd}}},
+      {"digits glued behind",
+       "32UMV1234512345/12.5\n33UUP0987654321",
+       Kind::NotationByWidth,
+       options(false, 0),
+       {behind, next, {kSourceEnd}}},
+      {"... in brackets",
+       "32UMV1234512345(12.5)\n33UUP0987654321",
+       Kind::NotationByWidth,
+       options(false, 0),
+       {behind, next, {kSourceEnd}}},
+      {"... in 3D, the refused point taking its line",
+       "32UMV1234512345/12.5 7\n33UUP0987654321 8",
+       Kind::NotationByWidth,
+       options(true, 0),
+       {behind, {kPointRead, 0, 0, 8, "33UUP0987654321"}, {kSourceEnd}}},
+      {"a semicolon parts a notation from its height as a blank does",
+       "32UMU1334567890;55.5\n33UUP0987654321;8",
+       Kind::NotationByWidth,
+       options(true, 0),
+       {{kPointRead, 0, 0, 55.5, "32UMU1334567890"}, {kPointRead, 0, 0, 8, "33UUP0987654321"}, {kSourceEnd}}},
+      {"a width under three characters, 2D: each point refused with its line",
+       "32UMU1234567890 5\n33UUP0987654321\n",
+       Kind::NotationByWidth,
+       options(false, 2),
+       {{kReadError, 0, 0, 0, {}, kTextPointNotANumber},
+        {kReadError, 0, 0, 0, {}, kTextPointNotANumber},
+        {kSourceEnd}}},
+      {"notations glued together, a width at a time", glued + "\n33UUP0987654321", Kind::NotationByWidth,
+       options(false, 15), pieces},
+      {"... without a width one word",
+       glued + "\n33UUP0987654321",
+       Kind::NotationByWidth,
+       options(false, 0),
+       {{kPointRead, 0, 0, 0, glued}, next, {kSourceEnd}}},
+  });
+}
+
 // A point's parts, x, the blanks and line ends behind it, y, and in 3D the separator or blanks and
 // the height, each put at every byte offset from 990 to 1,010 and from 2,040 to 2,060 of the source
 // behind a description: the point and the one behind it are read whole and paired as written, by
@@ -1027,7 +1092,7 @@ TEST_F(NotationStreamTest, NotationsBehindLongTextsAndTheDistancesOfTheirParts) 
       {"... found by width",
        R::NotationAcrossWidth,
        false,
-       description + "ABCD123 33V456\n",
+       description + " ABCD123 33V456\n",
        {{"ABCD123", 0}, {"33V456", 0}}},
       {"a wide gap in front of the separator",
        R::NotationAcrossSeparator,

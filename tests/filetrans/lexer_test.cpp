@@ -193,6 +193,33 @@ TEST(Lexer, AWordsKindAndValueAreTheClassifiers) {
   }
 }
 
+// A word ends at the first byte that ends it wherever that byte stands among the bytes looked at
+// together, and a character beyond ASCII anywhere in it keeps it whole; its kind is the whole
+// word's.
+TEST(Lexer, AWordEndsWhereverItsEndStands) {
+  const std::string letters = "32UMV1234512";
+  for (std::size_t size = 1; size <= letters.size(); ++size) {
+    for (std::size_t wide = 0; wide <= size; ++wide) {
+      // `wide` > 0: an e with an acute accent stands in front of the word's byte `wide - 1`.
+      std::string word = letters.substr(0, size);
+      if (wide > 0) word.insert(wide - 1, "\xC3\xA9");
+      for (const char* behind : {" 7",
+                                 "\xC2\xA0"
+                                 "7",
+                                 ";7", "\n", "\r\n", ""}) {
+        const std::string text = word + behind;
+        SCOPED_TRACE(testing::PrintToString(text));
+        TextLexer lexer(text, at(";", '.', true));
+        const Token t = lexer.next();
+        ASSERT_EQ(t.type, TokenType::Word);
+        EXPECT_EQ(lexer.text(t), word);
+        double value = 0.0;
+        EXPECT_EQ(t.kind, readPlainNumber(word, '.', value) ? WordKind::Number : wordKind(word, {'.', true}));
+      }
+    }
+  }
+}
+
 TEST(Lexer, EveryLineEndIsTheSameToken) {
   const std::string lines[] = {"612346.5;5712346.5", "  Pkt 12;12%", "\"P 1\";-;7"};
   std::string expected;
