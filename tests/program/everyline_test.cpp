@@ -989,7 +989,9 @@ std::vector<Row> notationRows() {
   const auto digitFree = [](std::size_t n) {
     std::string text;
     while (text.size() + 100 <= n) text += std::string(99, '~') + "\n";
-    return text + std::string(n - text.size(), '~');
+    // The last line ends in a line end too: what follows is a word of its own, not glued to the filler.
+    if (text.size() < n) text += std::string(n - text.size() - 1, '~') + "\n";
+    return text;
   };
   constexpr std::size_t kMiB = std::size_t{1} << 20;
   constexpr int kTk25 = 894;
