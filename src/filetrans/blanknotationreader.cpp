@@ -693,10 +693,7 @@ BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t
                                                    std::size_t readBytes)
     : StreamPointReader(file, start, readBytes, TextStream::kLongestSpan, texts, errors),
       options_(options),
-      bySeparator_(bySeparator) {
-  // Found by its blank the lexer's words tell where each word begins: no call looks back.
-  asksWordStart_ = false;
-}
+      bySeparator_(bySeparator) {}
 
 int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLine) {
   if (bySeparator_) return notationsBySeparator(point, errorLine, options_, true);

@@ -18,174 +18,12 @@
 
 namespace vdm::filetrans {
 
-std::int64_t wordEndInStream(TextStream& t, std::int64_t from, std::string_view separator) {
-  // The word is cut in the text the stream holds, looked at further while it runs up to that
-  // text's end (a character or a separator there may be cut short), never past the reach: a word
-  // that ends in front of it is no look beyond it.
-  for (std::int64_t count = 64;; count *= 2) {
-    const std::int64_t ask = std::max<std::int64_t>(0, std::min(count, t.reach() - from));
-    const std::string_view text = t.look(from, static_cast<std::size_t>(ask));
-    const auto end = static_cast<std::int64_t>(wordEndAt(text, 0, separator));
-    // A cut that stays in front of a word's first character would find that word again and again
-    // in every search that steps by it: a fault of the program, which ends it at once.
-    if (end == 0 && !text.empty() && blankLength(text, 0) == 0 && !isLineBreakByte(text[0]) &&
-        (separator.empty() || !text.starts_with(separator))) {
-      wordCutBroken(static_cast<std::size_t>(from), static_cast<std::size_t>(from));
-    }
-    if (end < static_cast<std::int64_t>(text.size())) return from + end;
-    if (static_cast<std::int64_t>(text.size()) < ask || ask < count) {
-      // The source's end, or the reach: a word that runs on there has overrun the stream.
-      t.has(from + end);
-      return from + end;
-    }
-  }
-}
-
-bool insideWordAt(TextStream& t, std::int64_t at, bool semicolonEnds) {
-  if (at - 1 < t.first() || !t.has(at)) return false;
-  // An ASCII byte is a blank or a line break only as one of four.
-  const char c = t[at];
-  if (static_cast<unsigned char>(c) < 0x80 ? isBlankByte(c) || isLineBreakByte(c) : t.blankOrBreakAt(at) > 0)
-    return false;
-  if (semicolonEnds && (c == ';' || t[at - 1] == ';')) return false;
-  if (isLineBreakByte(t[at - 1])) return false;
-  // An ASCII byte in front is a blank only as the space or the tab: no wide blank ends in one.
-  if (static_cast<unsigned char>(t[at - 1]) < 0x80) return !isBlankByte(t[at - 1]);
-  const std::int64_t back = std::max(t.first(), at - 4);
-  return blankLengthBefore(t.text(back, at), static_cast<std::size_t>(at - back)) == 0;
-}
-
-namespace {
-
-// numberPassedOver() of [lo, to), word by word: out of line, as most text passed over needs no
-// look at its words.
-[[gnu::noinline]] WordSpan wordsPassedOver(TextStream& t, std::int64_t from, std::int64_t lo, std::int64_t to,
-                                           bool inWord, char decimalMark, std::string_view separator, bool within,
-                                           bool notations, const NameDigits* names) {
-  // Whether the word in front on the line, blanks alone behind it, is a name.
-  bool behindName = false;
-  // What the word [w, end) is: a number or a notation ends the walk; a name's digits are kept.
-  const auto wordAt = [&](std::int64_t w, std::int64_t end, WordKind kind) -> std::optional<WordSpan> {
-    const bool name = behindName;
-    behindName = false;
-    if ((inWord && w == from) || (within && end > to) || !t.has(end - 1)) return std::nullopt;
-    const std::string_view word = t.text(w, end);
-    if (names != nullptr) {
-      if (name && std::all_of(word.begin(), word.end(), isDigitChar)) {
-        names->keep(names->reader, w, end);
-        return std::nullopt;
-      }
-      behindName = kind == WordKind::Name;
-    }
-    if (numberWordAt(word, 0, decimalMark, separator)) return WordSpan{w, end};
-    // Only a word with a digit may be a notation: a name in front of one ("Pt") is asked no more.
-    if (notations && std::any_of(word.begin(), word.end(), isDigitChar)) {
-      const WordKind as = wordKind(word, {decimalMark, true});
-      if (as == WordKind::Notation || as == WordKind::GluedNotation) return WordSpan{w, end, true};
-    }
-    return std::nullopt;
-  };
-  // The words come from the one lexer, a piece of held text at a time: the words in front of `to`
-  // are held (the walk looked at them), and only one that runs on to the end of a piece is looked
-  // at further in the stream, where it may go on behind it. With the blank or the tab as separator
-  // a run of blanks parts words and nothing else.
-  const LexRules rules{lineBreakSeparates(separator) ? std::string_view() : separator, {decimalMark, false}};
-  for (std::int64_t w = lo; w < to && t.has(w);) {
-    const std::int64_t heldTo = std::min(to, w + static_cast<std::int64_t>(t.held(w).size()));
-    const std::int64_t base = w;
-    std::int64_t goesOn = -1;
-    {
-      TextLexer lexer(t.text(base, heldTo), rules);
-      for (Token k = lexer.next(); k.type != TokenType::End; k = lexer.next()) {
-        if (k.type != TokenType::Word) {
-          // A separator, or a line end that is one (not the piece's end), parts a name from digits.
-          if (k.to > k.from) behindName = false;
-          continue;
-        }
-        const std::int64_t end = base + k.to;
-        if (end >= heldTo && !(within && heldTo == to)) {
-          goesOn = base + k.from;
-          break;
-        }
-        if (const std::optional<WordSpan> n = wordAt(base + k.from, end, k.kind)) return *n;
-      }
-    }
-    if (goesOn < 0) {
-      w = heldTo;
-      continue;
-    }
-    // The stream looks further only now, with no piece of its text in hand.
-    const std::int64_t end = std::max(wordEndInStream(t, goesOn, separator), goesOn + 1);
-    const WordKind kind = t.has(end - 1) ? wordKind(t.text(goesOn, end), {decimalMark, false}) : WordKind::Text;
-    if (const std::optional<WordSpan> n = wordAt(goesOn, end, kind)) return *n;
-    w = end;
-  }
-  return {};
-}
-
-}  // namespace
-
-WordSpan numberPassedOver(TextStream& t, std::int64_t from, std::int64_t to, bool inWord, char decimalMark,
-                          std::string_view separator, bool within, bool notations, const NameDigits* names) {
-  inWord = inWord && from >= t.mark();
-  const std::int64_t lo = std::max(from, t.mark());
-  if (lo >= to || !t.has(lo)) return {};
-  // Most text passed over holds no byte that a number may start with: nothing there to look at
-  // word by word.
-  const std::string_view held = t.text(lo, std::min(to, lo + static_cast<std::int64_t>(t.held(lo).size())));
-  if (static_cast<std::int64_t>(held.size()) == to - lo) {
-    std::size_t k = 0;
-    while (k < held.size() && !mayStartNumberByte(held[k])) ++k;
-    if (k == held.size()) return {};
-  }
-  return wordsPassedOver(t, from, lo, to, inWord, decimalMark, separator, within, notations, names);
-}
-
-NotationHeight heightBehindNotationInStream(TextStream& t, std::int64_t at, char decimalMark,
-                                            NotationStartAt notationAt, std::int64_t& position) {
-  const HeightRules rules{HeightMode::AcrossLines, decimalMark, {}, 0};
-  const NotationHeight h =
-      heightInStream(t, at, [&](std::string_view text) { return heightBehindNotation(text, 0, rules, notationAt); });
-  position = at + static_cast<std::int64_t>(h.end);
-  return h;
-}
-
-bool gluedDigitsAt(TextStream& t, std::int64_t at) {
-  if (!t.has(at) || t.blankOrBreakAt(at) > 0 || t[at] == ';') return false;
-  const std::int64_t to = wordEndInStream(t, at, ";");
-  for (std::int64_t k = at; k < to && t.has(k); ++k) {
-    if (isDigitChar(t[k])) return true;
-  }
-  return false;
-}
-
-bool compactNotationAt(std::string_view text, std::size_t at) {
-  if (at > 0 && isAlnumChar(text[at - 1])) return false;
-  // Fewer than three characters are no notation ("x5"): they are a word behind a notation. A word
-  // with an exponent that the number rule takes for a number ("1e2", "1e400") is a value.
-  bool notation = false;
-  notationRunAt(text, at, notation);
-  return notation;
-}
-
-bool compactNotationStartsAt(std::string_view text, std::size_t at, std::string_view /*separator*/) {
-  return compactNotationAt(text, at);
-}
-
 StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::size_t readBytes, std::int64_t span,
                                      const RunTexts& texts, ErrorSink& errors)
-    : stream_(file, start, readBytes, span), position_(start), texts_(texts), errors_(errors), noted_(start) {}
+    : stream_(file, start, readBytes, span), position_(start), texts_(texts), errors_(errors) {}
 
 int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   const std::int64_t before = position_;
-  startsInWord_ = asksWordStart_ && insideWordAt(stream_, position_, !wordCut_.empty());
-  if (!refusedBehind_.empty()) {
-    // A word refused alone among the last point's values is named by the call behind it: that
-    // point took its bytes, and this call takes none.
-    const int code = pointFailed(errorLine, refusedBehind_);
-    refusedBehind_.clear();
-    return code;
-  }
   stream_.keep(keptFrom());
   int code = stream_.has(position_) || answersWaiting() ? readPoint(point, errorLine) : kSourceEnd;
   if (stream_.error() != 0 && readFailure_.empty()) readFailure_ = systemErrorText(stream_.error());
@@ -196,62 +34,7 @@ int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*c
   } else if (code == kPointRead || code == kOutsideSkipped) {
     ++points_;
   }
-  if (ledger_ != nullptr && ledgerByFrame_) noteCall(code);
   return code;
-}
-
-void StreamPointReader::noteUpTo(std::int64_t to, WordFate fate) {
-  if (stream_.end() >= 0) to = std::min(to, stream_.end());
-  if (to <= noted_) return;
-  // A name's digits passed over with the text around them are kept with their name.
-  for (auto k = kept_.begin(); k != kept_.end() && k->first < to; k = kept_.erase(k)) {
-    if (k->first < noted_ || k->second > to) continue;
-    noteWords(noted_, k->first, fate);
-    noteWords(k->first, k->second, WordFate::Kept);
-    noted_ = k->second;
-  }
-  noteWords(noted_, to, fate);
-  noted_ = to;
-}
-
-void StreamPointReader::noteCall(int code) {
-  // Where a width cut a word, the rest of it goes with what the point took: the next call passes
-  // it as a part of that word.
-  const auto taken = [&] {
-    std::int64_t to = asksWordStart_ && insideWordAt(stream_, position_, !wordCut_.empty())
-                          ? wordEndInStream(stream_, position_, wordCut_)
-                          : position_;
-    // A quote that closes the point's last word is that word's; one behind a blank, a line break
-    // or the separator opens the next word.
-    const auto sep = static_cast<std::int64_t>(quoteOpensBehind_.size());
-    if (to > stream_.first() &&
-        (stream_.blankOrBreakAt(to - 1) > 0 || (sep > 0 && to - sep >= stream_.first() &&
-                                                stream_.look(to - sep, quoteOpensBehind_.size()) == quoteOpensBehind_)))
-      return to;
-    while (stream_.has(to) && stream_[to] == '"') ++to;
-    return to;
-  };
-  switch (code) {
-    case kPointRead:
-    case kOutsideSkipped:
-      noteUpTo(taken(), WordFate::InPoint);
-      break;
-    case kReadError:
-      noteUpTo(taken(), WordFate::Refused);
-      break;
-    case kSourceEnd:
-      // The run ends with a failed read named: what was read and not yet noted goes with it. Else
-      // the rest of the source, blanks and words that make no point, is text.
-      if (readFailure_.empty()) {
-        noteUpTo(std::max(position_, stream_.end()), WordFate::Text);
-      } else {
-        noteUpTo(stream_.readTo(), WordFate::Refused);
-      }
-      break;
-    default:
-      noteUpTo(position_, WordFate::Text);
-      break;
-  }
 }
 
 int StreamPointReader::pointFailed(std::string& errorLine, int text) { return pointFailed(errorLine, texts_[text]); }
@@ -271,14 +54,7 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
       kind_(kind),
       values_(options),
       separator_(separatorOrDefault(options.sourceSeparator)),
-      lineBreakParts_(lineBreakSeparates(separator_)) {
-  asksWordStart_ = false;
-  if (kind == Kind::NumbersBySeparator) quoteOpensBehind_ = separator_;
-  parting_ = separator_ + std::string(kBlankBytes);
-  for (const char c : separator_) {
-    if (!isBlankByte(c)) joining_ += c;
-  }
-}
+      lineBreakParts_(lineBreakSeparates(separator_)) {}
 
 int BlockReader::readPoint(PointValues& point, std::string& errorLine) {
   switch (kind_) {
@@ -295,14 +71,6 @@ int BlockReader::readPoint(PointValues& point, std::string& errorLine) {
 
 int BlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
   return pointFailed(errorLine, refusalText(why, kTextPointNotANumber));
-}
-
-std::int64_t BlockReader::pastLongWord(std::int64_t from, bool separator) {
-  for (;;) {
-    stream_.keep(from);
-    from = wordEndInStream(stream_, from, separator ? std::string_view(separator_) : std::string_view());
-    if (!stream_.overrun()) return from;
-  }
 }
 
 int BlockReader::numbersAcrossLines(PointValues& point, std::string& errorLine) {

@@ -7,16 +7,6 @@
 
 namespace vdm::filetrans {
 
-namespace {
-
-constexpr std::string_view kWideMinus = "\xE2\x88\x92";
-
-}  // namespace
-
-std::size_t wideMinusAt(std::string_view text, std::size_t at) {
-  return at < text.size() && text.substr(at, kWideMinus.size()) == kWideMinus ? kWideMinus.size() : 0;
-}
-
 bool onlySigns(std::string_view text) {
   if (text.empty()) return false;
   for (std::size_t i = 0; i < text.size();) {

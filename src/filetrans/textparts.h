@@ -40,20 +40,9 @@ inline std::size_t characterBytes(std::string_view text, std::size_t at) {
   return static_cast<unsigned char>(text[at]) < 0x80 ? 1 : fieldCharacterLength(text, at);
 }
 
-// Length of a minus sign written as U+2212 at `at`, 0 when none.
-std::size_t wideMinusAt(std::string_view text, std::size_t at);
-
 // Length of a character that stands for a sign at `at` (+, -, the minus sign U+2212, or a dash or
 // full-width plus that only looks like one), 0 when none does: the grammar's own notion of a sign.
 inline std::size_t signLength(std::string_view text, std::size_t at) { return fieldSignLength(text, at); }
-
-// True for a byte that a number may start with: a digit, a decimal mark of either kind, a sign, a
-// quote, or any byte beyond ASCII (a wide sign, digit or blank may follow). Text that holds none
-// holds no number.
-inline bool mayStartNumberByte(char c) {
-  return isDigitChar(c) || c == '.' || c == ',' || c == '+' || c == '-' || c == '"' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
 
 // True when the text is only signs: a sign parted from its digits.
 bool onlySigns(std::string_view text);
@@ -173,33 +162,6 @@ inline std::size_t pastBlanks(std::string_view text, std::size_t at) {
 inline std::size_t beforeBlanks(std::string_view text, std::size_t end) {
   while (const std::size_t n = blankLengthBefore(text, end)) end -= n;
   return end;
-}
-
-// Where the blanks and quotes that end in front of `end` start (end itself when none end there).
-inline std::size_t beforeBlanksAndQuotes(std::string_view text, std::size_t end) {
-  for (;;) {
-    if (const std::size_t b = blankLengthBefore(text, end)) {
-      end -= b;
-    } else if (end > 0 && text[end - 1] == '"') {
-      --end;
-    } else {
-      return end;
-    }
-  }
-}
-
-// Where the blanks and line breaks that end the text start (its size when none do).
-inline std::size_t beforeBlanksAndBreaks(std::string_view text) {
-  std::size_t end = text.size();
-  for (;;) {
-    if (end > 0 && isLineBreakByte(text[end - 1])) {
-      --end;
-    } else if (const std::size_t n = blankLengthBefore(text, end)) {
-      end -= n;
-    } else {
-      return end;
-    }
-  }
 }
 
 // The text without the blanks (of every width) that end it.
