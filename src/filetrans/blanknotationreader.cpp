@@ -193,9 +193,16 @@ bool pairShapeOf(const WordShape& a, WordKind aKind, const WordShape& b, std::si
   return b.runDigits || bKind != WordKind::Number;
 }
 
-bool sheetAt(const std::vector<SheetWord>& words, std::size_t i) {
-  return i + 1 < words.size() && words[i].text.size() == 4 && allDigits(words[i].text) && !words[i].quoted &&
-         words[i + 1].joined && !words[i + 1].quoted && isQuadrant(words[i + 1].text);
+// Asked of nearly every line, most of them a sheet: the cheap tests first, inlined.
+[[gnu::always_inline]] inline bool sheetAt(const std::vector<SheetWord>& words, std::size_t i) {
+  if (i + 1 >= words.size()) return false;
+  const SheetWord& a = words[i];
+  const SheetWord& b = words[i + 1];
+  if (a.text.size() != 4 || a.quoted || !b.joined || b.quoted || b.text.size() < 2 || b.text.size() > 5) return false;
+  for (const char c : a.text) {
+    if (!isDigitChar(c)) return false;
+  }
+  return isQuadrant(b.text);
 }
 bool gluedSheetAt(const std::vector<SheetWord>& words, std::size_t i, char decimalMark) {
   return i + 1 < words.size() && words[i].text.size() == 4 && allDigits(words[i].text) && !words[i].quoted &&
@@ -663,7 +670,7 @@ const std::vector<SheetWord>& BlankNotationLineReader::moreWords(std::size_t mos
       joinNext_ = false;
       continue;
     }
-    SheetWord w;
+    SheetWord& w = words_.emplace_back();
     w.from = static_cast<std::size_t>(t.from);
     w.to = static_cast<std::size_t>(t.to);
     w.text = lexer_->text(t);
@@ -672,7 +679,6 @@ const std::vector<SheetWord>& BlankNotationLineReader::moreWords(std::size_t mos
     w.joined = joinNext_ && t.blankInFront;
     w.oneBlank = w.joined && t.blanks == 1 && !t.tabInFront;
     w.oneSpace = w.oneBlank && lineText_[w.from - 1] == ' ';
-    words_.push_back(w);
     joinNext_ = true;
   }
   return words_;
