@@ -4,6 +4,7 @@
 #include "filetrans/textparts.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "helpers/fieldseparator.h"
@@ -192,9 +193,16 @@ bool pairShapeOf(const WordShape& a, WordKind aKind, const WordShape& b, std::si
   return b.runDigits || bKind != WordKind::Number;
 }
 
-bool sheetAt(const std::vector<SheetWord>& words, std::size_t i) {
-  return i + 1 < words.size() && words[i].text.size() == 4 && allDigits(words[i].text) && !words[i].quoted &&
-         words[i + 1].joined && !words[i + 1].quoted && isQuadrant(words[i + 1].text);
+// Asked of nearly every line, most of them a sheet: the cheap tests first, inlined.
+[[gnu::always_inline]] inline bool sheetAt(const std::vector<SheetWord>& words, std::size_t i) {
+  if (i + 1 >= words.size()) return false;
+  const SheetWord& a = words[i];
+  const SheetWord& b = words[i + 1];
+  if (a.text.size() != 4 || a.quoted || !b.joined || b.quoted || b.text.size() < 2 || b.text.size() > 5) return false;
+  for (const char c : a.text) {
+    if (!isDigitChar(c)) return false;
+  }
+  return isQuadrant(b.text);
 }
 bool gluedSheetAt(const std::vector<SheetWord>& words, std::size_t i, char decimalMark) {
   return i + 1 < words.size() && words[i].text.size() == 4 && allDigits(words[i].text) && !words[i].quoted &&
@@ -662,7 +670,7 @@ const std::vector<SheetWord>& BlankNotationLineReader::moreWords(std::size_t mos
       joinNext_ = false;
       continue;
     }
-    SheetWord w;
+    SheetWord& w = words_.emplace_back();
     w.from = static_cast<std::size_t>(t.from);
     w.to = static_cast<std::size_t>(t.to);
     w.text = lexer_->text(t);
@@ -671,7 +679,6 @@ const std::vector<SheetWord>& BlankNotationLineReader::moreWords(std::size_t mos
     w.joined = joinNext_ && t.blankInFront;
     w.oneBlank = w.joined && t.blanks == 1 && !t.tabInFront;
     w.oneSpace = w.oneBlank && lineText_[w.from - 1] == ' ';
-    words_.push_back(w);
     joinNext_ = true;
   }
   return words_;
@@ -713,7 +720,7 @@ const BlankNotationBlockReader::Item& BlankNotationBlockReader::peekMore(std::si
     }
     it.from = t.from;
     it.to = t.to;
-    it.text.clear();
+    it.size = 0;
     if (t.type != TokenType::Word) {
       it.is = t.type == TokenType::LineEnd ? Item::Is::LineEnd : Item::Is::End;
       joinNext_ = false;
@@ -730,7 +737,8 @@ const BlankNotationBlockReader::Item& BlankNotationBlockReader::peekMore(std::si
     // Only a word short enough for a notation is looked at letter by letter.
     if (!t.overlong && t.to - t.from < static_cast<std::int64_t>(kNotationSpanBytes)) {
       const std::string_view text = lexer_->text(t);
-      it.text.assign(text);
+      std::memcpy(it.bytes, text.data(), text.size());
+      it.size = text.size();
       it.shape = shapeOf(text, options_.decimalCommaSource ? ',' : '.');
       // One blank that is a space: the notation's inner blank.
       it.oneSpace = it.oneSpace && t.from > 0 && stream_.has(t.from - 1) && stream_[t.from - 1] == ' ';
@@ -773,9 +781,9 @@ bool BlankNotationBlockReader::gluedAhead(std::size_t k, bool pairs) {
 
 int BlankNotationBlockReader::notationAhead(std::size_t k, bool alone) {
   const Item& a = peek(k);
-  if (a.is != Item::Is::Word || a.quoted || a.text.empty()) return 0;
+  if (a.is != Item::Is::Word || a.quoted || a.size == 0) return 0;
   const auto limit = static_cast<std::size_t>(std::max(0, options_.widthX));
-  if (sheetAhead(k, false) && (limit == 0 || 5 + peek(k + 1).text.size() <= limit)) return 2;
+  if (sheetAhead(k, false) && (limit == 0 || 5 + peek(k + 1).size <= limit)) return 2;
   if (a.shape.whole) {
     const Item& b = peek(k + 1);
     if (b.is == Item::Is::Word && b.oneSpace && !b.quoted &&
@@ -794,13 +802,13 @@ void BlankNotationBlockReader::openNotation(std::size_t words) {
   Open& o = open_;
   o = {};
   o.is = true;
-  o.notation = a.text;
+  o.notation = a.text();
   o.ranges[0] = {a.from, a.to};
   o.count = 1;
   if (words == 2) {
     const Item& b = peek(1);
     o.notation += ' ';
-    o.notation.append(b.text, 0, b.shape.pairRun);
+    o.notation.append(b.text(), 0, b.shape.pairRun);
     o.ranges[0].second = b.to;
   }
   // A width cuts the notation; what it cut off goes as text with the notation's words.
@@ -874,7 +882,7 @@ void BlankNotationBlockReader::heightOf(const Item& w, double& value, int& why) 
   value = w.value;
   if (w.hasValue) return;
   const char d = options_.decimalCommaSource ? ',' : '.';
-  const FieldNumber n = readFieldNumber(w.text, {d, {}, false, false});
+  const FieldNumber n = readFieldNumber(w.text(), {d, {}, false, false});
   if (n) {
     value = n.value;
   } else {
@@ -996,7 +1004,7 @@ void BlankNotationBlockReader::besideWord(bool nameDigits) {
   if (phase_ == Phase::Between && role != NotationRole::Sign) {
     // The word where the height stands is named as the grammar reads it: a dash for a sign, the
     // other decimal mark.
-    const int grammar = heightWordRefusal(a.text, heightRules(options_, HeightMode::AcrossLines, {}));
+    const int grammar = heightWordRefusal(a.text(), heightRules(options_, HeightMode::AcrossLines, {}));
     if (grammar == kTextValueSign || grammar == kTextHeightDecimalMark) why = grammar;
   }
   refuseOpen(why, a.from);
@@ -1035,6 +1043,11 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
     rules.words = {options_.decimalCommaSource ? ',' : '.', true};
     lexer_ = std::make_unique<StreamLexer>(stream_, position_, rules);
   }
+  if (answerHead_ == answers_.size()) {
+    // All given: their room is kept for the next ones.
+    answers_.clear();
+    answerHead_ = 0;
+  }
   while (answers_.empty() && !lexerEnded_) {
     const bool lineEnd = peek(0).is == Item::Is::LineEnd;
     const std::int64_t at = peek(0).to;
@@ -1047,8 +1060,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
     }
   }
   if (answers_.empty()) return kSourceEnd;
-  const Answer a = std::move(answers_.front());
-  answers_.pop_front();
+  Answer& a = answers_[answerHead_++];
   std::int64_t to = position_ + 1;
   for (int k = 0; k < a.count; ++k) {
     noteWords(a.ranges[k].first, a.ranges[k].second, a.read ? WordFate::InPoint : WordFate::Refused);
@@ -1056,7 +1068,7 @@ int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine
   }
   position_ = to;
   if (!a.read) return pointFailed(errorLine, a.why);
-  point.notation = a.notation;
+  point.notation = std::move(a.notation);
   point.h = options_.threeD ? a.h : 0.0;
   point.x = point.y = 0.0;
   return kPointRead;

@@ -117,7 +117,7 @@ class BlankNotationBlockReader : public StreamPointReader {
   int readPoint(PointValues& point, std::string& errorLine) override;
   // Sheets found by their blank; by separator the reader is notationsBySeparator().
   int byBlank(PointValues& point, std::string& errorLine);
-  bool answersWaiting() const override { return notationAnswersWaiting() || !answers_.empty(); }
+  bool answersWaiting() const override { return notationAnswersWaiting() || answerHead_ < answers_.size(); }
 
   // By its blank: the one lexer's words, decided by the one table of notation cells. A few words
   // of the line are looked at ahead of the one decided (a sheet is two words, a name's digits and a
@@ -132,8 +132,11 @@ class BlankNotationBlockReader : public StreamPointReader {
     bool oneSpace = false;  // ... one space
     bool hasValue = false;
     double value = 0.0;
-    std::string text;
     WordShape shape;
+    // The word's bytes, held here so that no word costs an allocation or a string's copy.
+    std::string_view text() const { return {bytes, size}; }
+    std::size_t size = 0;
+    char bytes[kNotationSpanBytes];
   };
   const Item& peek(std::size_t k) { return k < items_ ? ring_[(head_ + k) % kRing] : peekMore(k); }
   const Item& peekMore(std::size_t k);
@@ -201,7 +204,7 @@ class BlankNotationBlockReader : public StreamPointReader {
     std::int64_t takenFrom = 0, takenTo = 0;
   };
   Open open_;
-  // Answers decided, each with the words it notes.
+  // Answers decided, each with the words it notes; those from answerHead_ on are still to be given.
   struct Answer {
     bool read = false;
     int why = 0;
@@ -210,7 +213,8 @@ class BlankNotationBlockReader : public StreamPointReader {
     Range ranges[3];
     int count = 0;
   };
-  std::deque<Answer> answers_;
+  std::vector<Answer> answers_;
+  std::size_t answerHead_ = 0;
 };
 
 }  // namespace vdm::filetrans

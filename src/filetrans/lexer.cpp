@@ -461,9 +461,10 @@ struct TextLexer::View {
   char at(std::int64_t p) const { return t[static_cast<std::size_t>(p)]; }
   std::size_t blankAt(std::int64_t p) const { return blankLength(t, static_cast<std::size_t>(p)); }
   std::size_t characterAt(std::int64_t p) const { return characterBytes(t, static_cast<std::size_t>(p)); }
-  std::string_view held(std::int64_t p) const { return t.substr(static_cast<std::size_t>(p)); }
+  // Asked only of offsets within the text: no bounds to check.
+  std::string_view held(std::int64_t p) const { return {t.data() + p, t.size() - static_cast<std::size_t>(p)}; }
   std::string_view text(std::int64_t from, std::int64_t to) const {
-    return t.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+    return {t.data() + from, static_cast<std::size_t>(to - from)};
   }
   static bool overrun() { return false; }
   static void keep(std::int64_t) {}

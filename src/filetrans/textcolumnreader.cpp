@@ -5,6 +5,7 @@
 #include "filetrans/wordkinds.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -13,6 +14,26 @@
 namespace vdm::filetrans {
 
 namespace {
+
+// notationRunMark() of every byte, looked up: the notation's run is the longest stretch a line
+// of notations by width is searched for.
+constexpr std::array<unsigned char, 256> kRunMarks = [] {
+  std::array<unsigned char, 256> marks{};
+  for (int c = 0; c < 256; ++c)
+    marks[static_cast<std::size_t>(c)] = static_cast<unsigned char>(notationRunMark(static_cast<char>(c)));
+  return marks;
+}();
+
+// notationRunAt() of the run that begins the text.
+std::size_t notationRunFromStart(std::string_view text, bool& notation) {
+  unsigned holds = 0;
+  std::size_t k = 0;
+  for (unsigned mark = 0; k < text.size() && (mark = kRunMarks[static_cast<unsigned char>(text[k])]) != 0; ++k) {
+    holds |= mark;
+  }
+  notation = notationShape(text.substr(0, k), holds);
+  return k;
+}
 
 // A text line holds no control characters but the tab: a line with them is no point, whatever
 // digits it holds (a binary file read as text).
@@ -202,7 +223,7 @@ bool TextLineColumnReader::cutToField(Columns& columns, std::string& piece, bool
     refused(there.refusal == FieldRefusal::NotANumber && !onlyAfterText ? FieldRefusal::Empty : there.refusal);
     return false;
   }
-  const std::string_view inFront = rest.substr(0, start);
+  const std::string_view inFront(rest.data(), start);
   if (!(onlyAfterText && textInFront()) && !onlyDelimiters(inFront, comma)) {
     // A sign alone in front of the value's field: a sign parted from its digits ("- 567.25").
     if (endsInLoneSign(inFront)) refused(FieldRefusal::Sign);
@@ -385,7 +406,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   // Digits alone or a number with its exponent (`123`, `1e2`) are no notation, however a width
   // cuts them: the line holds none, as one read by separator.
   bool shape = false;
-  const std::size_t runEnd = notationRunAt(rest, 0, shape);
+  const std::size_t runEnd = notationRunFromStart(rest, shape);
   const std::size_t length = std::min(runEnd, widest);
   if (length < 3 || !shape) return notAPoint(errorLine, counter);
   // What a number may start with, glued to the notation's end, may be its height or a part of it:
@@ -397,7 +418,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
       wordKind(rest.substr(0, wordEndAt(rest, 0)), {mark, true}) == WordKind::GluedNotation) {
     return refuseLine(kTextValueAmbiguous, errorLine, counter);
   }
-  const std::string_view notation = rest.substr(0, length);
+  const std::string_view notation(rest.data(), length);
   rest.remove_prefix(length);
   const std::size_t restAt = line_.size() - rest.size();  // behind the notation, in the line
 

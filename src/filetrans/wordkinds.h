@@ -54,7 +54,7 @@ bool exponentRunIsNumber(std::string_view run);
 
 // What a character of a run of ASCII letters and digits is: 1 a digit, 2 an exponent letter (`e`,
 // `E`), 4 another letter; 0 for any other character, which ends the run.
-inline unsigned notationRunMark(char c) {
+constexpr unsigned notationRunMark(char c) {
   if (c >= '0' && c <= '9') return 1u;
   if (c == 'e' || c == 'E') return 2u;
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? 4u : 0u;
