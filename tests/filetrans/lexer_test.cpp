@@ -288,7 +288,8 @@ TEST_F(StreamLexerTest, WordsAreWholeAcrossReads) {
   for (std::size_t lead = 1; lead < 16; ++lead) {
     const std::string wide = std::string(lead, 'a') + "\xC2\xA0" + "12\xE2\x80\x89" + "7;x\n";
     SCOPED_TRACE(lead);
-    for (const std::size_t readBytes : {1, 3, 7}) EXPECT_EQ(streamTokens(wide, readBytes, 16, at(";")), tokens(wide, at(";")));
+    for (const std::size_t readBytes : {1, 3, 7})
+      EXPECT_EQ(streamTokens(wide, readBytes, 16, at(";")), tokens(wide, at(";")));
   }
 }
 
