@@ -173,6 +173,9 @@ class Core {
     const char c = source_.at(p);
     if (isOneByteBlank(c)) return 1;
     if (eightBit_ || (c != '\xC2' && c != '\xE2')) return 0;
+    // A wide blank's bytes are all held before it is looked at, so that where the stream's span ends
+    // inside one it is a blank all the same.
+    holds(p + (c == '\xC2' ? 1 : 2));
     return source_.blankAt(p);
   }
   std::int64_t characterAt(std::int64_t p) { return eightBit_ ? 1 : static_cast<std::int64_t>(source_.characterAt(p)); }

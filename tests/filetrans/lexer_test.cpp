@@ -284,8 +284,9 @@ TEST_F(StreamLexerTest, WordsAreWholeAcrossReads) {
   EXPECT_EQ(streamTokens("1;" + digits + " P1\n" + digits + "x;2", 5, 32, at(";")),
             "1/N S <long>/L _P1/A E <long>/L S 2/N E $");
   EXPECT_EQ(streamTokens(digits + "\n", 5, 101, at(";")), digits + "/N E $");
-  // A wide blank whose bytes the span's end cuts is a blank as anywhere else.
-  for (std::size_t lead = 1; lead < 16; ++lead) {
+  // A wide blank whose bytes a read or the span's end cuts is a blank as anywhere else (the word in
+  // front and the blank that ends it within the span).
+  for (std::size_t lead = 1; lead + 2 <= 16; ++lead) {
     const std::string wide = std::string(lead, 'a') + "\xC2\xA0" + "12\xE2\x80\x89" + "7;x\n";
     SCOPED_TRACE(lead);
     for (const std::size_t readBytes : {1, 3, 7})
