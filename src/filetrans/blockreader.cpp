@@ -18,10 +18,6 @@
 
 namespace vdm::filetrans {
 
-StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::size_t readBytes, std::int64_t span,
-                                     const RunTexts& texts, ErrorSink& errors)
-    : stream_(file, start, readBytes, span), position_(start), texts_(texts), errors_(errors) {}
-
 int StreamPointReader::read(PointValues& point, std::string& errorLine, long /*counter*/) {
   const std::int64_t before = position_;
   stream_.keep(keptFrom());

@@ -518,6 +518,11 @@ struct StreamPointReader::NotationTokens {
   bool idle() const { return !pending && heldWords == 0 && !open.active && waiting == 0; }
 };
 
+// Both here, where the notations' token reader is a complete type.
+StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::size_t readBytes, std::int64_t span,
+                                     const RunTexts& texts, ErrorSink& errors)
+    : stream_(file, start, readBytes, span), position_(start), texts_(texts), errors_(errors) {}
+
 StreamPointReader::~StreamPointReader() = default;
 
 namespace {
