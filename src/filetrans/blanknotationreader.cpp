@@ -740,13 +740,17 @@ const BlankNotationBlockReader::Item& BlankNotationBlockReader::peekMore(std::si
       std::memcpy(it.bytes, text.data(), text.size());
       it.size = text.size();
       it.shape = shapeOf(text, options_.decimalCommaSource ? ',' : '.');
-      // One blank that is a space: the notation's inner blank.
-      it.oneSpace = it.oneSpace && t.from > 0 && stream_.has(t.from - 1) && stream_[t.from - 1] == ' ';
+      // One blank that is a space: the notation's inner blank. Its byte tells where the stream still
+      // holds it; where the stream has dropped it, one blank of one byte that is no tab stands there.
+      const std::int64_t before = t.from - 1;
+      it.oneSpace = it.oneSpace &&
+                    (before >= stream_.first() && stream_.has(before) ? stream_[before] == ' ' : before == lastWordTo_);
     } else {
       it.oneSpace = false;
       it.shape = {};
     }
     joinNext_ = true;
+    lastWordTo_ = t.to;
     ++items_;
   }
   return ring_[(head_ + k) % kRing];

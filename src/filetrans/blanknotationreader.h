@@ -177,8 +177,9 @@ class BlankNotationBlockReader : public StreamPointReader {
   Item ring_[kRing];
   std::size_t head_ = 0, items_ = 0;
   bool joinNext_ = false;
-  bool lastName_ = false;    // the word last decided is a name's word
-  bool inNotation_ = false;  // the words dropped are a notation's
+  std::int64_t lastWordTo_ = -1;  // behind the last word the lexer gave
+  bool lastName_ = false;         // the word last decided is a name's word
+  bool inNotation_ = false;       // the words dropped are a notation's
   // Where the open point stands: no notation yet, between a notation and its height (3D), behind
   // its last word, or refused and taking the rest of its line.
   enum class Phase : unsigned char { Seek, Between, Behind, Taking };
