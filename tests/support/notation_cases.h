@@ -129,9 +129,10 @@ struct Cell {
 // text is a point of its own refused for two readings (at the blank separator in 3D, where nothing
 // parts it from the notation behind it, that notation is its height and goes with it). Between a
 // notation and its height the word behind the separator is the height, whatever it holds: text
-// refuses the point for its height, a number behind it gives it two readings, a parted sign goes
-// with its digits. Found by width or by a sheet's blank the height is the first word that starts
-// like a number: text passes. A word that may be a number behind the point gives the notation two
+// or a glued notation refuses the point for its height, a number behind it gives it two readings,
+// a parted sign goes with its digits. Found by width or by a sheet's blank the height is the first
+// word that starts like a number: text passes, a glued notation there refuses the point for its
+// height and goes with it. A word that may be a number behind the point gives the notation two
 // readings.
 //
 // One a line the fields are taken by their place: a word in the notation's field refuses its line
@@ -240,13 +241,12 @@ inline std::vector<std::string_view> samplesOf(const Case& c) {
   return samplesOf(c.kind, vdm::test::withBlank(kReaders[c.reader].reader));
 }
 
-// Whether the case is one: a word between the notation and its height only in 3D, and no glued
-// notation there (it would be the point's own); in code page 1252 only where the source holds a
-// byte beyond ASCII and every character has a byte there; at the blank separator and the tab, and
-// where notations are found by a sheet's blank, a word's parts parted by a blank of one byte.
+// Whether the case is one: a word between the notation and its height only in 3D; in code page
+// 1252 only where the source holds a byte beyond ASCII and every character has a byte there; at the
+// blank separator and the tab, and where notations are found by a sheet's blank, a word's parts
+// parted by a blank of one byte.
 inline bool makesCase(const Case& c) {
-  const bool glued = c.kind == Kind::Glued || c.kind == Kind::QuoteGlued;
-  if (c.place == Place::Between && (!c.threeD || glued)) return false;
+  if (c.place == Place::Between && !c.threeD) return false;
   const std::vector<std::string_view> samples = samplesOf(c);
   if (c.sample >= samples.size()) return false;
   const std::string_view word = samples[c.sample];
