@@ -163,8 +163,9 @@ inline void judgeWordCase(const notationtokens::wordkinds::Case& c) {
 // Bytes that begin with kWordCell build cases of the generator of word cases for the readers of
 // values (tests/support/word_cases.h) the target reads, four bytes each: the reader and its separator
 // (among those of the target's readers, in the generator's order);
-// the dimensions (bit 1), the line end (bits 2 and 3: LF, CR LF, none behind the last line) and code
-// page 1252 (bit 4); the word's kind and (behind bit 16) which word of it; its place, the point it
+// the dimensions (bit 1), the line end (bits 2 and 3: LF, CR LF, none behind the last line), code
+// page 1252 (bit 4) and there the no-break space 0xA0 as every blank between words (bit 16); the
+// word's kind and (behind bit 16) which word of it; its place, the point it
 // stands at (bits 8 and 16) and the blank between its parts (behind bit 32). Each is judged as the
 // unit test judges it, its answers and its ledger by what the generator wrote; a case of a cell on
 // the open list is not. A corpus input holds one kind in one place for every reader, 2D and 3D.
@@ -183,12 +184,13 @@ inline std::optional<wordcases::Case> wordCellOf(std::string_view group,
   c.threeD = (byte(1) & 1) != 0;
   c.lineEnd = (byte(1) >> 1 & 3) % std::size(kLineEnds);
   c.codePage = (byte(1) & 8) != 0;
+  c.noBreak = c.codePage && (byte(1) & 16) != 0;
   c.kind = kKinds[(byte(2) & 15) % std::size(kKinds)];
   c.sample = (byte(2) >> 4) % samplesOf(c.kind).size();
   c.place = kPlaces[(byte(3) & 7) % std::size(kPlaces)];
   c.at = (byte(3) >> 3 & 3) % kPoints;
   c.blank = (byte(3) >> 5) % std::size(kInnerBlanks);
-  if (!makesCase(c)) return std::nullopt;
+  if (!isCase(c)) return std::nullopt;
   return c;
 }
 

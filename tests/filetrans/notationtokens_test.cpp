@@ -388,9 +388,8 @@ TEST(NotationCellsTest, TheReadersTableIsTheJudgesAcrossLines) {
     for (const bool threeD : {false, true}) {
       for (const Kind kind : notationcases::kKinds) {
         for (const Place place : notationcases::kPlaces) {
-          // Nothing stands between a notation and its height in 2D, and a glued notation there
-          // would be the point's own.
-          if (place == Place::Between && (!threeD || roleOf(kind) == NotationRole::Glued)) continue;
+          // Nothing stands between a notation and its height in 2D.
+          if (place == Place::Between && !threeD) continue;
           SCOPED_TRACE(testing::Message() << (threeD ? "3D, " : "2D, ") << notationcases::nameOf(kind) << ", "
                                           << notationcases::nameOf(place)
                                           << (finding == NotationFinding::Found ? ", found" : ", by separator"));

@@ -81,15 +81,21 @@ inline vdm::filetrans::FileOptions optionsAt(const ReaderAt& r, bool codePage, b
 }
 
 // Whether a source in code page 1252 is a case of its own: every character of the word, the blank
-// between its parts and the separator has a byte there, and some byte is beyond ASCII.
-inline bool worthCodePage(std::string_view word, std::string_view blank, std::string_view separator) {
+// between its parts and the separator has a byte there, and some byte is beyond ASCII (with
+// `noBreak`, the blanks between words are: whether the source holds one, its generator knows).
+inline bool worthCodePage(std::string_view word, std::string_view blank, std::string_view separator,
+                          bool noBreak = false) {
   if (!inCodePage(word) || !inCodePage(blank) || !inCodePage(separator)) return false;
-  return !(ascii(separator) && ascii(word) && (ascii(blank) || word.find('_') == std::string_view::npos));
+  return noBreak || !(ascii(separator) && ascii(word) && (ascii(blank) || word.find('_') == std::string_view::npos));
 }
 
-// The cell of a case: its reader, 2D or 3D, its word's kind and its place.
-inline std::string cellKeyOf(const std::string& reader, bool threeD, const char* kind, const char* place) {
-  return reader + ", " + (threeD ? "3D" : "2D") + ", " + kind + " " + place;
+// The cell of a case: its reader, 2D or 3D, its word's kind and its place; the sources whose blanks
+// between words are the code page's no-break space make cells of their own, so that a reader that
+// takes that byte for a character leaves the cells of every other source judged.
+inline std::string cellKeyOf(const std::string& reader, bool threeD, const char* kind, const char* place,
+                             bool noBreak = false) {
+  return reader + ", " + (threeD ? "3D" : "2D") + ", " + kind + " " + place +
+         (noBreak ? ", blanks 0xA0 of code page 1252" : "");
 }
 
 // One reading the rules allow: the answers in order and each word's fate.
@@ -111,6 +117,9 @@ struct CaseOf {
   bool codePage = false;    // the source in code page 1252
   std::size_t sample = 0;   // in the kind's words
   std::size_t blank = 0;    // in kInnerBlanks
+  // In code page 1252, every blank of one byte written between words (values, notations, the word
+  // and its parts) is the code page's no-break space 0xA0.
+  bool noBreak = false;
 };
 
 // Every case: each of `readers` readers, 2D and 3D, each kind in each place at each of `points`
@@ -118,6 +127,9 @@ struct CaseOf {
 // kind)` of them) and the blanks between a word's parts take turns over these, so that each stands
 // in each cell. `settle` changes a case's blank where its reader or the code page want another,
 // `makesCase` says whether it is one; in code page 1252 the first word of the kind there is.
+// Besides these, in code page 1252 with the no-break space 0xA0 as every blank between words, a
+// cell of its own (cellKeyOf): the kind's first word on the first line with CR LF, its last word on
+// the third line with LF (where the code page has no byte for it, the first that it has).
 template <class Case, class Kind, class Place, class Samples, class Settle, class MakesCase>
 std::vector<Case> everyCaseOf(std::size_t readers, std::span<const Kind> kinds, std::span<const Place> places,
                               std::size_t points, Samples samples, Settle settle, MakesCase makesCase) {
@@ -139,6 +151,11 @@ std::vector<Case> everyCaseOf(std::size_t readers, std::span<const Kind> kinds, 
                   out.push_back(c);
                   ++turn;
                 }
+                if (codePage && (at == 0 || at == 2) && lineEnd == (at == 0 ? 1 : 0)) {
+                  Case n{reader, threeD, kind, place, at, lineEnd, true, at == 0 ? 0 : words - 1, 0, true};
+                  for (std::size_t s = 0; !makesCase(n) && s < words; ++s) n.sample = s;
+                  if (makesCase(n)) out.push_back(n);
+                }
               }
             }
           }
@@ -156,16 +173,25 @@ struct Token {
   int role;
   std::size_t point;
 };
-// Writes a case's source into `source`, in UTF-8 or code page 1252, and notes its tokens.
+// Writes a case's source into `source`, in UTF-8 or code page 1252, and notes its tokens; with
+// `noBreak` (code page 1252 only) every space put between words is the no-break space 0xA0.
 struct SourceWriter {
   std::string& source;
   bool codePage;
+  bool noBreak = false;
   std::vector<Token> tokens = {};
 
-  void put(std::string_view utf8) { source += codePage ? *inCodePage(utf8) : std::string(utf8); }
+  // Blanks, separators and line ends between words.
+  void put(std::string_view utf8) {
+    std::string text(utf8);
+    for (std::size_t k = 0; noBreak && (k = text.find(' ', k)) != std::string::npos; k += 2) {
+      text.replace(k, 1, "\xC2\xA0");
+    }
+    source += codePage ? *inCodePage(text) : text;
+  }
   void token(std::string_view utf8, int role, std::size_t point) {
     const auto from = static_cast<std::int64_t>(source.size());
-    put(utf8);
+    source += codePage ? *inCodePage(utf8) : std::string(utf8);
     tokens.push_back({from, static_cast<std::int64_t>(source.size()), role, point});
   }
   // The word `sample` at `point`: one token where it is `whole`, else each part (`_` in the sample

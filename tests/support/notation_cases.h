@@ -57,7 +57,10 @@ inline const char* nameOf(Kind k) {
 inline std::vector<std::string_view> samplesOf(Kind k, bool sheets) {
   switch (k) {
     case Kind::Code:
-      return {"GR", "BM"};
+      // In code page 1252 the last byte of `Maß` would begin a character of two bytes in UTF-8:
+      // the no-break space behind it is a blank all the same (the last word of a kind is the one
+      // the sources with that blank meet on a line further on).
+      return {"GR", "BM", "Ma\xC3\x9F"};
     case Kind::Name:
       return {"Pkt_12",
               "S\xC3\xBC"
@@ -129,9 +132,10 @@ struct Cell {
 // text is a point of its own refused for two readings (at the blank separator in 3D, where nothing
 // parts it from the notation behind it, that notation is its height and goes with it). Between a
 // notation and its height the word behind the separator is the height, whatever it holds: text
-// refuses the point for its height, a number behind it gives it two readings, a parted sign goes
-// with its digits. Found by width or by a sheet's blank the height is the first word that starts
-// like a number: text passes. A word that may be a number behind the point gives the notation two
+// or a glued notation refuses the point for its height, a number behind it gives it two readings,
+// a parted sign goes with its digits. Found by width or by a sheet's blank the height is the first
+// word that starts like a number: text passes, a glued notation there refuses the point for its
+// height and goes with it. A word that may be a number behind the point gives the notation two
 // readings.
 //
 // One a line the fields are taken by their place: a word in the notation's field refuses its line
@@ -240,20 +244,19 @@ inline std::vector<std::string_view> samplesOf(const Case& c) {
   return samplesOf(c.kind, vdm::test::withBlank(kReaders[c.reader].reader));
 }
 
-// Whether the case is one: a word between the notation and its height only in 3D, and no glued
-// notation there (it would be the point's own); in code page 1252 only where the source holds a
-// byte beyond ASCII and every character has a byte there; at the blank separator and the tab, and
-// where notations are found by a sheet's blank, a word's parts parted by a blank of one byte.
+// Whether the case is one: a word between the notation and its height only in 3D; in code page
+// 1252 only where the source holds a byte beyond ASCII and every character has a byte there; at the
+// blank separator and the tab, and where notations are found by a sheet's blank, a word's parts
+// parted by a blank of one byte.
 inline bool makesCase(const Case& c) {
-  const bool glued = c.kind == Kind::Glued || c.kind == Kind::QuoteGlued;
-  if (c.place == Place::Between && (!c.threeD || glued)) return false;
+  if (c.place == Place::Between && !c.threeD) return false;
   const std::vector<std::string_view> samples = samplesOf(c);
   if (c.sample >= samples.size()) return false;
   const std::string_view word = samples[c.sample];
   const std::string_view separator = kReaders[c.reader].separator;
   const bool oneByteBlank = separator == " " || separator == "\t" || separator.empty();
   if (oneByteBlank && c.blank != 0) return false;
-  return !c.codePage || casegrid::worthCodePage(word, kInnerBlanks[c.blank], separator);
+  return !c.codePage || casegrid::worthCodePage(word, kInnerBlanks[c.blank], separator, c.noBreak);
 }
 
 // One expected answer: a notation written with its height, or a point refused and named at its
@@ -294,7 +297,7 @@ inline Built build(const Case& c) {
           : gap;
 
   Built b;
-  casegrid::SourceWriter w{b.source, c.codePage};
+  casegrid::SourceWriter w{b.source, c.codePage, c.noBreak};
   const auto put = [&](std::string_view utf8) { w.put(utf8); };
   const auto token = [&](std::string_view utf8, int role, std::size_t point) { w.token(utf8, role, point); };
   const std::vector<casegrid::Token>& tokens = w.tokens;
@@ -417,7 +420,13 @@ inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
 
 // The cell of a case: its reader, 2D or 3D, its word's kind and its place.
 inline std::string cellKey(const Case& c) {
-  return casegrid::cellKeyOf(readerName(kReaders[c.reader]), c.threeD, nameOf(c.kind), nameOf(c.place));
+  return casegrid::cellKeyOf(readerName(kReaders[c.reader]), c.threeD, nameOf(c.kind), nameOf(c.place), c.noBreak);
+}
+
+// Whether the case is one (makesCase), and where its blanks between words are the code page's
+// no-break space, whether its source holds one.
+inline bool isCase(const Case& c) {
+  return makesCase(c) && (!c.noBreak || build(c).source.find('\xA0') != std::string::npos);
 }
 
 // Every case over the readers, the kinds and the places (case_grid.h).
@@ -433,7 +442,7 @@ inline std::vector<Case> everyCase() {
         // In code page 1252 a blank there is.
         if (c.codePage && !makesCase(c) && c.blank != 0) c.blank = 1;
       },
-      makesCase);
+      isCase);
 }
 
 inline Reply run(const Case& c, const Built& b, const vdm::filetrans::RunTexts& texts) {
@@ -531,7 +540,8 @@ inline std::size_t blankReader() {
 }
 
 inline std::string cellKey(const wordcases::Case& c) {
-  return casegrid::cellKeyOf("values in columns", c.threeD, wordcases::nameOf(c.kind), wordcases::nameOf(c.place));
+  return casegrid::cellKeyOf("values in columns", c.threeD, wordcases::nameOf(c.kind), wordcases::nameOf(c.place),
+                             c.noBreak);
 }
 
 // Every case of the columns: each kind in each place at each of the four points, 2D and 3D, each
@@ -549,7 +559,7 @@ inline wordcases::Built build(const wordcases::Case& c) {
   const std::string_view sample = wordcases::samplesOf(c.kind)[c.sample];
   const wordcases::Cell cell = wordcases::cellOf(c.kind, c.place, true);
   wordcases::Built b;
-  casegrid::SourceWriter w{b.source, c.codePage};
+  casegrid::SourceWriter w{b.source, c.codePage, c.noBreak};
   const std::vector<casegrid::Token>& tokens = w.tokens;
   const auto word = [&]() {
     w.word(sample, c.kind == wordcases::Kind::Quoted, kInnerBlanks[c.blank], c.at, [](bool) { return -1; });

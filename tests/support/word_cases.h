@@ -61,7 +61,10 @@ inline const char* nameOf(Kind k) {
 inline std::vector<std::string_view> samplesOf(Kind k) {
   switch (k) {
     case Kind::Code:
-      return {"GR", "BM"};
+      // In code page 1252 the last byte of `Maß` would begin a character of two bytes in UTF-8:
+      // the no-break space behind it is a blank all the same (the last word of a kind is the one
+      // the sources with that blank meet on a line further on).
+      return {"GR", "BM", "Ma\xC3\x9F"};
     case Kind::Name:
       return {"Pkt_1",
               "Pkt_12",
@@ -230,7 +233,7 @@ inline bool makesCase(const Case& c) {
   const std::vector<std::string_view> samples = samplesOf(c.kind);
   if (c.sample >= samples.size()) return false;
   const std::string_view word = samples[c.sample];
-  return !c.codePage || casegrid::worthCodePage(word, kInnerBlanks[c.blank], kReaders[c.reader].separator);
+  return !c.codePage || casegrid::worthCodePage(word, kInnerBlanks[c.blank], kReaders[c.reader].separator, c.noBreak);
 }
 
 // One expected answer: a point written with its values, or a point refused and named at its place
@@ -359,7 +362,7 @@ inline Built build(const Case& c) {
 
   Built b;
   b.inOrder = cell.outcome == Outcome::Value && !lines;
-  casegrid::SourceWriter w{b.source, c.codePage};
+  casegrid::SourceWriter w{b.source, c.codePage, c.noBreak};
   // The word: its parts parted by the case's blank, each a token; a remark's last part is its mark.
   const auto word = [&]() {
     w.word(sample, c.kind == Kind::Quoted, kInnerBlanks[c.blank], c.at, [&](bool last) {
@@ -452,7 +455,13 @@ inline vdm::filetrans::FileOptions optionsOf(const Case& c) {
 
 // The cell of a case: its reader, 2D or 3D, its word's kind and its place.
 inline std::string cellKey(const Case& c) {
-  return casegrid::cellKeyOf(readerName(kReaders[c.reader]), c.threeD, nameOf(c.kind), nameOf(c.place));
+  return casegrid::cellKeyOf(readerName(kReaders[c.reader]), c.threeD, nameOf(c.kind), nameOf(c.place), c.noBreak);
+}
+
+// Whether the case is one (makesCase), and where its blanks between words are the code page's
+// no-break space, whether its source holds one.
+inline bool isCase(const Case& c) {
+  return makesCase(c) && (!c.noBreak || build(c).source.find('\xA0') != std::string::npos);
 }
 
 // Every case over the readers, the kinds and the places (case_grid.h), and besides these each word
@@ -470,7 +479,7 @@ inline std::vector<Case> everyCase() {
         // In code page 1252 a blank there is.
         if (c.codePage && !makesCase(c)) c.blank = 1;
       },
-      makesCase);
+      isCase);
   for (std::size_t reader = 0; reader < std::size(kReaders); ++reader) {
     for (const bool threeD : {false, true}) {
       for (const Kind kind : kKinds) {
