@@ -111,8 +111,11 @@ class Run {
         host_(host),
         filter_(filter),
         typedSeparator_(options.sourceSeparator) {}
-  // The caller's options keep the separator as it was typed.
-  ~Run() { o_.sourceSeparator = typedSeparator_; }
+  // The caller's options keep the separator as it was typed, and know no source's code page.
+  ~Run() {
+    o_.sourceSeparator = typedSeparator_;
+    o_.eightBitSource = false;
+  }
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
   RunResult go();
@@ -258,8 +261,10 @@ bool Run::openSource() {
       return false;
   }
   // The separator is typed in UTF-8; every reader, and a CSV target that copies the source's
-  // fields, meets it in an 8-bit source as that source's code page holds it.
-  if (source_.eightBit()) o_.sourceSeparator = separatorInAnsi(o_.sourceSeparator);
+  // fields, meets it in an 8-bit source as that source's code page holds it. The readers cut such a
+  // source a byte a character, its 0xA0 a blank.
+  o_.eightBitSource = source_.eightBit();
+  if (o_.eightBitSource) o_.sourceSeparator = separatorInAnsi(o_.sourceSeparator);
   if (isObjectFormat(o_.source)) {
     // Read through the temporary object file once it exists (objectsIn).
     reader_ = std::make_unique<TempPointReader>(cursor_, o_, record_);

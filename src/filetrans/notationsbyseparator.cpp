@@ -105,29 +105,10 @@ struct StreamPointReader::NotationTokens {
     if (ledger != nullptr && from < to) ledger->note(from, to, fate);
   }
 
-  static NotationRole roleOf(const Word& w, std::string_view text) {
-    if (w.nameDigits) return NotationRole::Name;
-    switch (w.kind) {
-      case WordKind::Number:
-        return NotationRole::Number;
-      case WordKind::NumberLike:
-        return NotationRole::NumberLike;
-      case WordKind::GluedNotation:
-        return NotationRole::Glued;
-      case WordKind::LoneMark:
-        // A decimal mark alone is no sign.
-        if (w.quoted) return NotationRole::Quoted;
-        return onlySigns(text) ? NotationRole::Sign : NotationRole::Remark;
-      case WordKind::Name:
-        return w.quoted ? NotationRole::Quoted : NotationRole::Code;
-      case WordKind::Notation:
-      case WordKind::Text:
-        break;
-    }
-    return w.quoted ? NotationRole::Quoted : NotationRole::Remark;
-  }
   static NotationCell cellOf(const Word& w, NotationPlace place, std::string_view text) {
-    return notationCell(NotationFinding::BySeparator, roleOf(w, text), place);
+    // A decimal mark alone is no sign.
+    const NotationRole role = notationRole(w.kind, w.quoted, w.nameDigits, [&] { return onlySigns(text); });
+    return notationCell(NotationFinding::BySeparator, role, place);
   }
 
   Answer& refusedAlone(const Word& w, int why, bool namesSeparator = false) {
@@ -539,11 +520,8 @@ int StreamPointReader::notationsBySeparator(PointValues& point, std::string& err
                                             bool sheets) {
   const std::string_view sep = separatorOrDefault(options.sourceSeparator);
   if (!notationTokens_) {
-    LexRules rules;
-    rules.separator = sep;
-    rules.words = {options.decimalCommaSource ? ',' : '.', true};
-    notationTokens_ = std::make_unique<NotationTokens>(stream_, position_, rules, options.threeD,
-                                                       lineBreakSeparates(sep), sheets, ledger_);
+    notationTokens_ = std::make_unique<NotationTokens>(stream_, position_, lexRulesOf(options, sep, true),
+                                                       options.threeD, lineBreakSeparates(sep), sheets, ledger_);
   }
   NotationTokens& n = *notationTokens_;
   while (n.waiting == 0) {
