@@ -125,6 +125,7 @@ class Run {
   bool openTarget();
   void failOpening(const std::string& path, int text, const std::string& reason = {});
   void endEarly();
+  void finishTarget();
   void loop();
   void showRunError(const std::string& text);
   std::string progress(long counter) const;
@@ -358,6 +359,29 @@ bool Run::openTarget() {
   }
   errors_->writer = writer_.get();
   return true;
+}
+
+// A run read through: the target gets its end, and the run's count of points and errors is shown
+// and kept in the protocol; a target that cannot be finished leaves the run a failure.
+void Run::finishTarget() {
+  if (directKmlGpx_ && headerWritten_) writer_->trailer();
+  showProgress();
+  if (!writer_->finish()) {
+    failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + writer_->writeFailure() + ")";
+    return;
+  }
+  std::string message = endMessage(t_, pointCounter_);
+  if (errorCount_ > 0) {
+    message += ", " + std::to_string(errorCount_) + " " + t_[errorCount_ == 1 ? kTextOneError : kTextErrors];
+    host_.showError(message, {});
+  } else if (pointCounter_ == 0) {
+    // A run that found no point at all is no success, even without an error line.
+    host_.showError(message, {});
+  } else {
+    host_.showSuccess(message);
+  }
+  if (protocolOpen_) protocol_.writeLine(message);
+  result_.message = message;
 }
 
 // A run whose files did not all open: the protocol keeps the reason, nothing else is touched.
@@ -832,26 +856,7 @@ RunResult Run::go() {
       checkSourceUnchanged();
       if (failure_.empty() && !result_.stopped) objectsOut();
     }
-    if (failure_.empty()) {
-      if (directKmlGpx_ && headerWritten_) writer_->trailer();
-      showProgress();
-      if (writer_->finish()) {
-        std::string message = endMessage(t_, pointCounter_);
-        if (errorCount_ > 0) {
-          message += ", " + std::to_string(errorCount_) + " " + t_[errorCount_ == 1 ? kTextOneError : kTextErrors];
-          host_.showError(message, {});
-        } else if (pointCounter_ == 0) {
-          // A run that found no point at all is no success, even without an error line.
-          host_.showError(message, {});
-        } else {
-          host_.showSuccess(message);
-        }
-        if (protocolOpen_) protocol_.writeLine(message);
-        result_.message = message;
-      } else {
-        failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + writer_->writeFailure() + ")";
-      }
-    }
+    if (failure_.empty()) finishTarget();
     if (!failure_.empty()) {
       // A source or target that failed ends the run as a failure; the target stays as it was.
       writer_->abandon();
