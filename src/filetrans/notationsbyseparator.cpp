@@ -506,12 +506,6 @@ StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::s
 
 StreamPointReader::~StreamPointReader() = default;
 
-namespace {
-// Bytes the token reader of notations leaves held behind the last token before it lets the stream
-// drop them.
-constexpr std::int64_t kKeepEvery = 64 * 1024;
-}  // namespace
-
 bool StreamPointReader::notationAnswersWaiting() const {
   return notationTokens_ != nullptr && notationTokens_->waiting > 0;
 }
@@ -528,9 +522,9 @@ int StreamPointReader::notationsBySeparator(PointValues& point, std::string& err
     if (n.ended) return kSourceEnd;
     const Token t = n.lexer.next();
     n.add(t);
-    // Nothing in front of the next token is looked at again: the stream's span begins near it, so
-    // that no character the lexer looks at is cut by the span's end.
-    if (t.to - stream_.mark() >= kKeepEvery) stream_.keep(t.to);
+    // The stream is not kept from here: its held bytes stay within its span as they are, since
+    // where a token would run past the span's end the lexer lets the bytes in front of the token go
+    // and holds the token whole, a wide blank's bytes too.
     // A long way without a point ends the call behind a line break, so that a run shows its
     // progress.
     if (t.type == TokenType::LineEnd && n.idle() && t.to - position_ >= kLongestWay) {
