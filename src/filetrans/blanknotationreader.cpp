@@ -475,7 +475,7 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
   if (sep == " ") {
     // At the blank separator a sheet with its quadrant is the notation whatever words stand in front
     // of it (`GR 3546 NW412`): they pass.
-    const std::vector<SheetWord>& words = lineWords(text, d);
+    const std::vector<SheetWord>& words = lineWords(text);
     for (std::size_t i = 0; i < words.size(); ++i) {
       if (gluedSheetAt(words, i, d)) {
         // What a number may start with glued to its quadrant: two readings.
@@ -557,7 +557,7 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   const char d = options_.decimalCommaSource ? ',' : '.';
   // In 2D nothing behind a sheet that begins the line changes its point: most lines are read from
   // their first two words.
-  lineWords(text, d, options_.threeD ? SIZE_MAX : 2);
+  lineWords(text, options_.threeD ? SIZE_MAX : 2);
   const auto width = static_cast<std::size_t>(std::max(0, options_.widthX));
   NotationFound found;
   if (!options_.threeD && sheetAt(words_, 0) && (width == 0 || 5 + words_[1].text.size() <= width)) {
@@ -640,15 +640,12 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
   return true;
 }
 
-const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_view text, char decimalMark,
-                                                                 std::size_t most) {
+const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_view text, std::size_t most) {
   if (!lexer_) {
-    LexRules rules;
     // Found by its blank a semicolon ends a word as a blank does; at the blank separator blanks
     // alone part them.
-    rules.separator = bySeparator_ ? std::string_view() : std::string_view(";");
-    rules.words = {decimalMark, true};
-    lexer_ = std::make_unique<TextLexer>(text, rules);
+    lexer_ = std::make_unique<TextLexer>(
+        text, lexRulesOf(options_, bySeparator_ ? std::string_view() : std::string_view(";"), true));
   } else {
     lexer_->reset(text);
   }
@@ -958,7 +955,7 @@ void BlankNotationBlockReader::seekWord(bool nameDigits) {
   if (const int words = notationAhead(0, true); words > 0) return openNotation(static_cast<std::size_t>(words));
   if (gluedHere()) return gluedAlone();
   if (nameDigits) return passWord();
-  const NotationCell& cell = notationCell(NotationFinding::Found, roleOf(a), NotationPlace::Alone);
+  const NotationCell& cell = notationCell(NotationFinding::Found, roleOf(a, nameDigits), NotationPlace::Alone);
   if (cell.outcome == NotationOutcome::Text) return passWord();
   // A sign goes with the digits behind it.
   const std::int64_t from = a.from;
@@ -989,7 +986,7 @@ void BlankNotationBlockReader::besideWord(bool nameDigits) {
     heightOf(a, open_.weakValue, open_.weakWhy);
     return drop(1);
   }
-  const NotationRole role = gluedHere() ? NotationRole::Glued : roleOf(a);
+  const NotationRole role = gluedHere() ? NotationRole::Glued : roleOf(a, nameDigits);
   if (role == NotationRole::Number && phase_ == Phase::Between) {
     // The first number behind the notation is its height.
     if (open_.weak >= 0) noteWords(open_.weak, open_.weakTo, WordFate::Text);
@@ -1021,31 +1018,15 @@ void BlankNotationBlockReader::besideWord(bool nameDigits) {
   }
 }
 
-NotationRole BlankNotationBlockReader::roleOf(const Item& w) {
-  if (w.quoted && w.kind != WordKind::Number) return NotationRole::Quoted;
-  switch (w.kind) {
-    case WordKind::Number:
-      return NotationRole::Number;
-    case WordKind::NumberLike:
-      return NotationRole::NumberLike;
-    case WordKind::GluedNotation:
-      return NotationRole::Glued;
-    case WordKind::LoneMark:
-      return valueBehind() ? NotationRole::Sign : NotationRole::Remark;
-    case WordKind::Name:
-      return NotationRole::Name;
-    default:
-      return NotationRole::Code;
-  }
+NotationRole BlankNotationBlockReader::roleOf(const Item& w, bool nameDigits) {
+  // A lone mark is a sign where a value stands right behind it.
+  return notationRole(w.kind, w.quoted, nameDigits, [this] { return valueBehind(); });
 }
 
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {
   if (!lexer_) {
-    LexRules rules;
     // Found by its blank a word ends at a semicolon too, as the search for a height cuts it.
-    rules.separator = ";";
-    rules.words = {options_.decimalCommaSource ? ',' : '.', true};
-    lexer_ = std::make_unique<StreamLexer>(stream_, position_, rules);
+    lexer_ = std::make_unique<StreamLexer>(stream_, position_, lexRulesOf(options_, ";", true));
   }
   if (answerHead_ == answers_.size()) {
     // All given: their room is kept for the next ones.

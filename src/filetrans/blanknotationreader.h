@@ -81,7 +81,7 @@ class BlankNotationLineReader : public LineReaderBase {
   void pointTexts();
   // The words of `text` (a line, or its rest behind the read position), cut by the one lexer: the
   // first `most` of them, and more on.
-  const std::vector<SheetWord>& lineWords(std::string_view text, char decimalMark, std::size_t most = SIZE_MAX);
+  const std::vector<SheetWord>& lineWords(std::string_view text, std::size_t most = SIZE_MAX);
   const std::vector<SheetWord>& moreWords(std::size_t most);
   // The ledger of the line a point was read from: its notation and height, widened to whole words,
   // in the point, the other fields kept with its record.
@@ -150,7 +150,8 @@ class BlankNotationBlockReader : public StreamPointReader {
   bool gluedAhead(std::size_t k, bool pairs);
   // A lone mark ahead with a number or a number-like word right behind it.
   bool valueBehind();
-  NotationRole roleOf(const Item& w);
+  // The word's role beside notations; a lone mark is a sign where a value stands right behind it.
+  NotationRole roleOf(const Item& w, bool nameDigits);
   void heightOf(const Item& w, double& value, int& why) const;
   // Decides the word ahead (or the line end): false at the source's end. With no notation open
   // (seekWord), or beside one (besideWord: between it and its height, or behind its point); a

@@ -73,11 +73,9 @@ int BlockReader::numbersAcrossLines(PointValues& point, std::string& errorLine) 
   const char d = options_.decimalCommaSource ? ',' : '.';
   const bool byWidth = kind_ == Kind::NumbersByWidth;
   if (!lexer_) {
-    LexRules rules;
     // By width blanks and line ends part values; a semicolon or a comma is cut out of a word below.
-    if (!byWidth) rules.separator = separator_;
-    rules.words = {d, false};
-    lexer_ = std::make_unique<StreamLexer>(stream_, position_, rules);
+    lexer_ = std::make_unique<StreamLexer>(stream_, position_,
+                                           lexRulesOf(options_, byWidth ? std::string_view() : separator_, false));
     assembler_ = std::make_unique<Assembler>(options_.threeD ? 3 : 2, byWidth || lineBreakParts_, kSeparatorPointReach,
                                              byWidth ? static_cast<std::int64_t>(kWidthValuesWithinBytes) : 0);
   }
@@ -419,48 +417,24 @@ static_assert(sameAloneAndInFront());
 // Asked of every word: inlined.
 [[gnu::always_inline]] inline WidthNotations::Word WidthNotations::wordOf(const Token& t, std::string_view text) const {
   Word w;
-  // A quoted word is one word, whatever it holds; quoted, a notation or a number is read as one.
-  if (t.quoted && (t.kind == WordKind::Name || t.kind == WordKind::Text)) {
-    w.role = NotationRole::Quoted;
+  // Digits alone right behind a name's word are the name's. A lone mark is taken for a sign: its
+  // fate waits for the word behind it, with a value there that value's sign, else text.
+  w.nameDigits = t.kind == WordKind::Number && behindName_ && t.blankInFront && !t.overlong && !text.empty() &&
+                 std::all_of(text.begin(), text.end(), isDigitChar);
+  w.role = notationRole(t.kind, t.quoted, w.nameDigits, [] { return true; });
+  if (t.kind == WordKind::Notation) {
+    w.notation = true;
     return w;
   }
-  switch (t.kind) {
-    case WordKind::Notation:
-      w.notation = true;
-      return w;
-    case WordKind::GluedNotation:
-      w.role = NotationRole::Glued;
-      return w;
-    case WordKind::Number: {
-      w.role = NotationRole::Number;
-      if (t.overlong) {
-        w.role = NotationRole::NumberLike;
-      } else if (t.hasValue) {
-        w.value = t.value;
-        w.hasValue = true;
-      }
-      const bool digits = !t.overlong && !text.empty() && std::all_of(text.begin(), text.end(), isDigitChar);
-      w.nameDigits = behindName_ && t.blankInFront && digits;
-      if (w.nameDigits) w.role = NotationRole::Name;
-      return w;
-    }
-    case WordKind::NumberLike:
-      w.role = NotationRole::NumberLike;
-      return w;
-    case WordKind::LoneMark:
-      w.role = NotationRole::Sign;
-      return w;
-    case WordKind::Name:
-      w.role = NotationRole::Name;
-      return w;
-    case WordKind::Text:
-      break;
+  if (t.hasValue) {
+    w.value = t.value;
+    w.hasValue = true;
   }
+  if (t.kind != WordKind::Text || t.quoted) return w;
   // A notation with other punctuation glued to it in front of digits (`32UMV1234512345/12.5`,
   // `32UMV1234512345(12.5)`): the digits may be its height, the notation has two readings. With
   // punctuation alone behind it (`32UMV1234512345:`) it is a notation, the punctuation parting it
   // from what follows.
-  w.role = NotationRole::Remark;
   if (t.overlong || text.empty()) return w;
   bool notation = false;
   const std::size_t run = notationRunAt(text, 0, notation);
@@ -697,11 +671,8 @@ bool BlockReader::answersWaiting() const {
 
 int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   if (!lexer_) {
-    LexRules rules;
     // A semicolon ends a word as a blank does.
-    rules.separator = ";";
-    rules.words = {options_.decimalCommaSource ? ',' : '.', true};
-    lexer_ = std::make_unique<StreamLexer>(stream_, position_, rules);
+    lexer_ = std::make_unique<StreamLexer>(stream_, position_, lexRulesOf(options_, ";", true));
     widthNotations_ =
         std::make_unique<WidthNotations>(options_.threeD, options_.widthX, options_.decimalCommaSource ? ',' : '.');
   }

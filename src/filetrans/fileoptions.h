@@ -50,6 +50,9 @@ struct FileOptions {
   bool leadingBlanksInField = false;
   bool swappedSource = false;
   bool decimalCommaSource = false;
+  // The source is in code page 1252 (the run finds it as it opens the source and then holds the
+  // separator as that code page does): every byte is a character, 0xA0 a blank.
+  bool eightBitSource = false;
   int pointNamePosition = 0;
   int pointDescriptionPosition = 0;
   int headerLines = 0;

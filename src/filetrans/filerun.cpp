@@ -111,8 +111,11 @@ class Run {
         host_(host),
         filter_(filter),
         typedSeparator_(options.sourceSeparator) {}
-  // The caller's options keep the separator as it was typed.
-  ~Run() { o_.sourceSeparator = typedSeparator_; }
+  // The caller's options keep the separator as it was typed, and know no source's code page.
+  ~Run() {
+    o_.sourceSeparator = typedSeparator_;
+    o_.eightBitSource = false;
+  }
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
   RunResult go();
@@ -122,6 +125,7 @@ class Run {
   bool openTarget();
   void failOpening(const std::string& path, int text, const std::string& reason = {});
   void endEarly();
+  void finishTarget();
   void loop();
   void showRunError(const std::string& text);
   std::string progress(long counter) const;
@@ -258,8 +262,10 @@ bool Run::openSource() {
       return false;
   }
   // The separator is typed in UTF-8; every reader, and a CSV target that copies the source's
-  // fields, meets it in an 8-bit source as that source's code page holds it.
-  if (source_.eightBit()) o_.sourceSeparator = separatorInAnsi(o_.sourceSeparator);
+  // fields, meets it in an 8-bit source as that source's code page holds it. The readers cut such a
+  // source a byte a character, its 0xA0 a blank.
+  o_.eightBitSource = source_.eightBit();
+  if (o_.eightBitSource) o_.sourceSeparator = separatorInAnsi(o_.sourceSeparator);
   if (isObjectFormat(o_.source)) {
     // Read through the temporary object file once it exists (objectsIn).
     reader_ = std::make_unique<TempPointReader>(cursor_, o_, record_);
@@ -353,6 +359,29 @@ bool Run::openTarget() {
   }
   errors_->writer = writer_.get();
   return true;
+}
+
+// A run read through: the target gets its end, and the run's count of points and errors is shown
+// and kept in the protocol; a target that cannot be finished leaves the run a failure.
+void Run::finishTarget() {
+  if (directKmlGpx_ && headerWritten_) writer_->trailer();
+  showProgress();
+  if (!writer_->finish()) {
+    failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + writer_->writeFailure() + ")";
+    return;
+  }
+  std::string message = endMessage(t_, pointCounter_);
+  if (errorCount_ > 0) {
+    message += ", " + std::to_string(errorCount_) + " " + t_[errorCount_ == 1 ? kTextOneError : kTextErrors];
+    host_.showError(message, {});
+  } else if (pointCounter_ == 0) {
+    // A run that found no point at all is no success, even without an error line.
+    host_.showError(message, {});
+  } else {
+    host_.showSuccess(message);
+  }
+  if (protocolOpen_) protocol_.writeLine(message);
+  result_.message = message;
 }
 
 // A run whose files did not all open: the protocol keeps the reason, nothing else is touched.
@@ -827,26 +856,7 @@ RunResult Run::go() {
       checkSourceUnchanged();
       if (failure_.empty() && !result_.stopped) objectsOut();
     }
-    if (failure_.empty()) {
-      if (directKmlGpx_ && headerWritten_) writer_->trailer();
-      showProgress();
-      if (writer_->finish()) {
-        std::string message = endMessage(t_, pointCounter_);
-        if (errorCount_ > 0) {
-          message += ", " + std::to_string(errorCount_) + " " + t_[errorCount_ == 1 ? kTextOneError : kTextErrors];
-          host_.showError(message, {});
-        } else if (pointCounter_ == 0) {
-          // A run that found no point at all is no success, even without an error line.
-          host_.showError(message, {});
-        } else {
-          host_.showSuccess(message);
-        }
-        if (protocolOpen_) protocol_.writeLine(message);
-        result_.message = message;
-      } else {
-        failure_ = o_.targetPath + ": " + t_[kTextWriteFailed] + " (" + writer_->writeFailure() + ")";
-      }
-    }
+    if (failure_.empty()) finishTarget();
     if (!failure_.empty()) {
       // A source or target that failed ends the run as a failure; the target stays as it was.
       writer_->abandon();

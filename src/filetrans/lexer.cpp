@@ -6,6 +6,7 @@
 #include <new>
 #include <type_traits>
 
+#include "filetrans/fileoptions.h"
 #include "filetrans/textparts.h"
 #include "platform/system/numberfield.h"
 
@@ -488,6 +489,10 @@ struct StreamLexer::Stream {
   void keep(std::int64_t p) const { t->keep(p); }
   std::int64_t mark() const { return t->mark(); }
 };
+
+LexRules lexRulesOf(const FileOptions& options, std::string_view separator, bool notations) {
+  return {separator, {options.decimalCommaSource ? ',' : '.', notations}, options.eightBitSource};
+}
 
 lexing::Core<TextLexer::View>& TextLexer::core() { return *std::launder(reinterpret_cast<lexing::Core<View>*>(core_)); }
 const lexing::Core<TextLexer::View>& TextLexer::core() const {

@@ -54,6 +54,13 @@ struct LexRules {
   bool eightBit = false;
 };
 
+struct FileOptions;
+
+// The rules a reader's lexer cuts its source by: at `separator` (empty: blanks and line ends alone
+// part words; it must outlive the lexer), with the source's decimal mark and code page, and where
+// `notations` a word of a notation's shape a notation.
+LexRules lexRulesOf(const FileOptions& options, std::string_view separator, bool notations);
+
 namespace lexing {
 template <class Source>
 class Core;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "filetrans/fileoptions.h"
+#include "filetrans/wordkinds.h"
 
 namespace vdm::filetrans {
 
@@ -99,6 +100,32 @@ inline constexpr NotationCell kNotationCells[kNotationFindings][kNotationRoles][
 
 inline constexpr const NotationCell& notationCell(NotationFinding finding, NotationRole role, NotationPlace place) {
   return kNotationCells[static_cast<int>(finding)][static_cast<int>(role)][static_cast<int>(place)];
+}
+
+// The role of a word beside notations, from its token: its kind, whether it is quoted, and whether
+// it is digits alone behind a name's word on its line (`Pkt 12`: the name's). A quoted word is one
+// word, text unless the number rule reads it or a notation has text glued to it. A lone mark is a
+// sign where the reader takes it for one: `isSign()` is asked of lone marks only, since each reader
+// tells a sign its own way (signs alone, a value right behind it, or the word behind it decides).
+template <class IsSign>
+constexpr NotationRole notationRole(WordKind kind, bool quoted, bool nameDigits, IsSign isSign) {
+  if (nameDigits) return NotationRole::Name;
+  switch (kind) {
+    case WordKind::Number:
+      return NotationRole::Number;
+    case WordKind::GluedNotation:
+      return NotationRole::Glued;
+    case WordKind::NumberLike:
+      return quoted ? NotationRole::Quoted : NotationRole::NumberLike;
+    case WordKind::LoneMark:
+      return quoted ? NotationRole::Quoted : isSign() ? NotationRole::Sign : NotationRole::Remark;
+    case WordKind::Name:
+      return quoted ? NotationRole::Quoted : NotationRole::Code;
+    case WordKind::Notation:
+    case WordKind::Text:
+      break;
+  }
+  return quoted ? NotationRole::Quoted : NotationRole::Remark;
 }
 
 // The refusal's text of a cell in 2D or 3D.

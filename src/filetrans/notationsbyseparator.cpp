@@ -105,29 +105,10 @@ struct StreamPointReader::NotationTokens {
     if (ledger != nullptr && from < to) ledger->note(from, to, fate);
   }
 
-  static NotationRole roleOf(const Word& w, std::string_view text) {
-    if (w.nameDigits) return NotationRole::Name;
-    switch (w.kind) {
-      case WordKind::Number:
-        return NotationRole::Number;
-      case WordKind::NumberLike:
-        return NotationRole::NumberLike;
-      case WordKind::GluedNotation:
-        return NotationRole::Glued;
-      case WordKind::LoneMark:
-        // A decimal mark alone is no sign.
-        if (w.quoted) return NotationRole::Quoted;
-        return onlySigns(text) ? NotationRole::Sign : NotationRole::Remark;
-      case WordKind::Name:
-        return w.quoted ? NotationRole::Quoted : NotationRole::Code;
-      case WordKind::Notation:
-      case WordKind::Text:
-        break;
-    }
-    return w.quoted ? NotationRole::Quoted : NotationRole::Remark;
-  }
   static NotationCell cellOf(const Word& w, NotationPlace place, std::string_view text) {
-    return notationCell(NotationFinding::BySeparator, roleOf(w, text), place);
+    // A decimal mark alone is no sign.
+    const NotationRole role = notationRole(w.kind, w.quoted, w.nameDigits, [&] { return onlySigns(text); });
+    return notationCell(NotationFinding::BySeparator, role, place);
   }
 
   Answer& refusedAlone(const Word& w, int why, bool namesSeparator = false) {
@@ -525,12 +506,6 @@ StreamPointReader::StreamPointReader(LargeFile& file, std::int64_t start, std::s
 
 StreamPointReader::~StreamPointReader() = default;
 
-namespace {
-// Bytes the token reader of notations leaves held behind the last token before it lets the stream
-// drop them.
-constexpr std::int64_t kKeepEvery = 64 * 1024;
-}  // namespace
-
 bool StreamPointReader::notationAnswersWaiting() const {
   return notationTokens_ != nullptr && notationTokens_->waiting > 0;
 }
@@ -539,20 +514,17 @@ int StreamPointReader::notationsBySeparator(PointValues& point, std::string& err
                                             bool sheets) {
   const std::string_view sep = separatorOrDefault(options.sourceSeparator);
   if (!notationTokens_) {
-    LexRules rules;
-    rules.separator = sep;
-    rules.words = {options.decimalCommaSource ? ',' : '.', true};
-    notationTokens_ = std::make_unique<NotationTokens>(stream_, position_, rules, options.threeD,
-                                                       lineBreakSeparates(sep), sheets, ledger_);
+    notationTokens_ = std::make_unique<NotationTokens>(stream_, position_, lexRulesOf(options, sep, true),
+                                                       options.threeD, lineBreakSeparates(sep), sheets, ledger_);
   }
   NotationTokens& n = *notationTokens_;
   while (n.waiting == 0) {
     if (n.ended) return kSourceEnd;
     const Token t = n.lexer.next();
     n.add(t);
-    // Nothing in front of the next token is looked at again: the stream's span begins near it, so
-    // that no character the lexer looks at is cut by the span's end.
-    if (t.to - stream_.mark() >= kKeepEvery) stream_.keep(t.to);
+    // The stream is not kept from here: its held bytes stay within its span as they are, since
+    // where a token would run past the span's end the lexer lets the bytes in front of the token go
+    // and holds the token whole, a wide blank's bytes too.
     // A long way without a point ends the call behind a line break, so that a run shows its
     // progress.
     if (t.type == TokenType::LineEnd && n.idle() && t.to - position_ >= kLongestWay) {

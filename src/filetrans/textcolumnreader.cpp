@@ -192,7 +192,7 @@ TextLineColumnReader::TextLineColumnReader(LargeFile& file, const FileOptions& o
       notation_(notation),
       window_(options),
       // A semicolon ends a notation's word, as it ends a height's.
-      lexer_({}, LexRules{notation ? ";" : "", {options.decimalCommaSource ? ',' : '.', notation}, false}) {}
+      lexer_({}, lexRulesOf(options, notation ? ";" : "", notation)) {}
 
 int TextLineColumnReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);

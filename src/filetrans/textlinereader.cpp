@@ -276,7 +276,7 @@ TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOpti
     : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
       notation_(notation),
       window_(options),
-      lexer_({}, LexRules{options.sourceSeparator, {options.decimalCommaSource ? ',' : '.', notation}, false}) {
+      lexer_({}, lexRulesOf(options, options.sourceSeparator, notation)) {
   const char mark = options.decimalCommaSource ? ',' : '.';
   plainLines_ =
       !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);

@@ -1353,6 +1353,31 @@ TEST_F(NotationStreamTest, WhatStandsBehindANotationOnItsLine) {
   }
 }
 
+// A quoted word is one word and text beside notations, whatever it holds, unless the number rule
+// reads it: every reader of notations across lines passes it where it would name the same word
+// unquoted, alone on its line and behind a point.
+TEST_F(NotationStreamTest, AQuotedWordBesideNotationsIsTextUnlessANumber) {
+  using R = NotationReader;
+  for (const R reader :
+       {R::NotationAcrossSeparator, R::NotationAcrossWidth, R::BlankAcrossSeparator, R::BlankAcrossBlank}) {
+    const bool blank = reader == R::BlankAcrossSeparator || reader == R::BlankAcrossBlank;
+    const std::string first = blank ? "3546 NW12" : "32U123";
+    const std::string second = blank ? "3547 SO3" : "33V456";
+    for (const std::string word : {"12.03.2024", "12%", "-"}) {
+      SCOPED_TRACE(testing::Message() << nameOf(reader) << ": " << word);
+      const std::string quoted = "\"" + word + "\"";
+      const std::string alone = quoted + "\n" + first + ";\n" + second + ";\n";
+      const std::string behind = first + "; " + quoted + "\n" + second + ";\n";
+      EXPECT_EQ(notationsOf(alone, reader, {}, TextStream::kReadBytes), (Notations{{first, 0}, {second, 0}}));
+      EXPECT_EQ(notationsOf(behind, reader, {}, TextStream::kReadBytes), (Notations{{first, 0}, {second, 0}}));
+    }
+    // Quoted, a number stays one: it stands apart from every point.
+    const Notations named = notationsOf("\"5.5\"\n" + first + ";\n", reader, {}, TextStream::kReadBytes);
+    ASSERT_EQ(named.size(), 2u);
+    EXPECT_EQ(named[0].first, refusedFor(kTextNumberApart));
+  }
+}
+
 // A long line of numbers and notations with no separator between two notations names each of
 // them, one a call: a call behind one that named a word goes on where that call's walk found the
 // line's end (TextStream::kReadBytes and a small read alike). A run of separators between two

@@ -13,6 +13,7 @@
 #include "../support/reader_factory.h"
 #include "engine_fixture.h"
 #include "filetrans/dbasewriter.h"
+#include "helpers/codepages.h"
 #include "helpers/csv.h"
 #include "ogrinfo_probe.h"
 #include "platform/table/table.h"
@@ -240,6 +241,13 @@ class NumberGrammarTest : public EngineTest {
       ProtocolFile::forgetOpenedBefore();
       std::filesystem::remove(folders_.protocol + kProtocolFileName);
       const std::vector<GrammarRow> rows = grammarRows();
+      // A source is one code page: across lines, where the whole source is cut by it, a row of code
+      // page 1252 stands as its characters in UTF-8, beside the others.
+      const auto inOneCodePage = [&](const std::string& line) {
+        const bool eightBit = ISSTRUTF8(line) == kTextNone &&
+                              std::any_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; });
+        return reader == test::ReaderKind::ValuesAcrossSeparator && eightBit ? CONVANSI2UTF8(line) : line;
+      };
       std::vector<std::string> stored;
       FileOptions o = textRun(dir_ + (reader == kTable                        ? "in.dbf"
                                       : reader == test::ReaderKind::ValuesCsv ? "in.csv"
@@ -264,7 +272,7 @@ class NumberGrammarTest : public EngineTest {
         o.source = SourceFormat::DBase;
       } else {
         std::string source;
-        for (const GrammarRow& row : rows) source += asSource(row.line, reader) + "\r\n";
+        for (const GrammarRow& row : rows) source += asSource(inOneCodePage(row.line), reader) + "\r\n";
         writeAll(o.sourcePath, source);
       }
       o.sourceSelection = o.targetSelection;
@@ -280,7 +288,7 @@ class NumberGrammarTest : public EngineTest {
       for (std::size_t i = 0; i < rows.size(); ++i) {
         ++place;
         SCOPED_TRACE(rows[i].what);
-        const oracle::Point p = expected(reader == kTable ? stored.at(i) : rows[i].line, reader, comma);
+        const oracle::Point p = expected(reader == kTable ? stored.at(i) : inOneCodePage(rows[i].line), reader, comma);
         // Values across lines name the point, here the one of each line.
         const int name = reader == test::ReaderKind::ValuesAcrossSeparator ? kTextPoint : kTextLine;
         const bool named = protocol.find(texts_[name] + " " + std::to_string(place) + ": ") != std::string::npos;

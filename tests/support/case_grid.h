@@ -73,7 +73,8 @@ struct ReaderAt {
 inline vdm::filetrans::FileOptions optionsAt(const ReaderAt& r, bool codePage, bool threeD) {
   vdm::filetrans::FileOptions o;
   o.sourceSeparator = r.separator.empty() ? std::string(";") : std::string(r.separator);
-  // A run reads an 8-bit source at its separator as the code page holds it.
+  // A run reads an 8-bit source at its separator as the code page holds it, a byte a character.
+  o.eightBitSource = codePage;
   if (codePage) o.sourceSeparator = vdm::separatorInAnsi(o.sourceSeparator);
   o.threeD = threeD;
   o.readPosition = 1;
