@@ -242,15 +242,21 @@ bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* o
     }
     // The field runs to the next separator, as the full rules cut it; readPlainNumber takes it
     // only when it is a plain number from its first byte to its last (no blank, tab, quote, wide
-    // character or mark, and with the space as the separator no tab either).
+    // character or mark, and with the space as the separator no tab either). The last field runs
+    // to the line's end: a plain number holds no separator (partsPlainLines), so a separator
+    // behind it makes it no plain number, as the line is then no plain line.
     const char* const start = p;
-    const void* const next = std::memchr(start, rules.separator, static_cast<std::size_t>(end - start));
-    p = next != nullptr ? static_cast<const char*>(next) : end;
+    if (k + 1 == rules.values) {
+      p = end;
+    } else {
+      const void* const next = std::memchr(start, rules.separator, static_cast<std::size_t>(end - start));
+      p = next != nullptr ? static_cast<const char*>(next) : end;
+    }
     if (!readPlainNumber(std::string_view(start, static_cast<std::size_t>(p - start)), rules.decimalMark, out[k])) {
       return false;
     }
   }
-  return p == end;
+  return true;
 }
 
 bool readPlainNotation(std::string_view work, std::string_view sep, PlainNotation& out) {
