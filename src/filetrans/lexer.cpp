@@ -144,13 +144,16 @@ class Core {
         eightBit_(rules.eightBit ||
                   (rules.separator.size() == 1 && static_cast<unsigned char>(rules.separator[0]) >= 0x80)),
         blankSeparator_(rules.separator == " "),
-        tabSeparator_(rules.separator == "\t"),
+        // Where each tab is a separator of its own, the tab is cut as a one-byte separator is.
+        tabSeparator_(rules.separator == "\t" && !rules.lineFields),
         // A separator of more bytes than one that begins in ASCII may not end a word where its
         // first byte stands: only the whole cut knows.
         quick_(separator_.size() <= 1 || static_cast<unsigned char>(separator_[0]) >= 0x80),
         // A byte that begins no separator where there is none or the blanks are the separator.
         separatorFirst_(separator_.empty() || blankSeparator_ || tabSeparator_ ? '\n' : separator_[0]),
-        classes_(kClasses) {
+        classes_(kClasses),
+        lineFields_(rules.lineFields),
+        ownTab_(rules.lineFields && rules.separator == "\t") {
     if (!separator_.empty()) classes_[static_cast<unsigned char>(separator_[0])] |= kStop;
   }
 
@@ -172,6 +175,7 @@ class Core {
  private:
   std::size_t blankAt(std::int64_t p) {
     const char c = source_.at(p);
+    if (lineFields_) return fieldBlankAt(c);
     if (isOneByteBlank(c)) return 1;
     if (eightBit_ || (c != '\xC2' && c != '\xE2')) return 0;
     // A wide blank's bytes are all held before it is looked at, so that where the stream's span ends
@@ -179,6 +183,8 @@ class Core {
     holds(p + (c == '\xC2' ? 1 : 2));
     return source_.blankAt(p);
   }
+  // A blank of a line's fields: the space, and the tab where it is no separator.
+  std::size_t fieldBlankAt(char c) const { return c == ' ' || (c == '\t' && !ownTab_) ? 1 : 0; }
   std::int64_t characterAt(std::int64_t p) { return eightBit_ ? 1 : static_cast<std::int64_t>(source_.characterAt(p)); }
   bool separatorAt(std::int64_t p) {
     if (separator_.empty() || blankSeparator_ || tabSeparator_ || source_.at(p) != separator_[0]) return false;
@@ -234,6 +240,8 @@ class Core {
   // Each byte's shape (kShapes), and kStop on the bytes a word's cut must look at: blanks, line
   // breaks, the separator's first byte, and every byte beyond ASCII.
   std::array<unsigned char, 256> classes_;
+  bool lineFields_;  // LexRules::lineFields
+  bool ownTab_;      // each tab a separator of its own
 };
 
 template <class Source>
@@ -279,7 +287,12 @@ inline Token Core<Source>::next() {
     const std::string_view bytes = source_.held(pos_);
     std::size_t n = 0;
     bool tabs = false;
-    for (; n < bytes.size() && (bytes[n] == ' ' || bytes[n] == '\t'); ++n) tabs = tabs || bytes[n] == '\t';
+    for (; n < bytes.size(); ++n) {
+      if (bytes[n] == ' ') continue;
+      // Where each tab is a separator of its own, the blanks end at the first one.
+      if (bytes[n] != '\t' || ownTab_) break;
+      tabs = true;
+    }
     if (n > 0) {
       tab = tab || tabs;
       blanks = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blanks) + n, 255));
@@ -378,7 +391,7 @@ template <class Source>
 Token Core<Source>::wholeWord(std::int64_t from, bool blankInFront) {
   bool quoted = false;
   std::int64_t to = from;
-  if (source_.at(from) == '"') {
+  if (source_.at(from) == '"' && !lineFields_) {
     to = quotedEnd(from);
     quoted = to > from;
   }

@@ -52,6 +52,10 @@ struct LexRules {
   // The source is in code page 1252: every byte is a character, 0xA0 the only wide blank. A
   // separator of one byte beyond ASCII makes a source 8-bit as well.
   bool eightBit = false;
+  // The fields of a line as the reader of one point a line by separator cuts them: a quote is a
+  // byte like any other, only the space and the tab are blanks (a wider one is a byte of its word),
+  // and at the tab each tab is a separator of its own, so that two in a row enclose an empty field.
+  bool lineFields = false;
 };
 
 struct FileOptions;

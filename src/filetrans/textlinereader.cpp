@@ -64,16 +64,6 @@ std::size_t behindNthSeparator(std::string_view text, std::string_view search, i
   return from;
 }
 
-// The field that starts at `from` (past blanks and tabs, so that a blank separator may stand
-// several times and a run of blanks and tabs around a separator is one) and ends in front of the
-// next separator or at the end of the text; quotes around its number are the grammar's to read.
-std::string_view fieldFrom(std::string_view work, std::string_view sep, std::size_t from) {
-  while (from < work.size() && isFieldBlank(work[from], sep)) ++from;
-  const std::size_t next = findSeparator(work, sep, from);
-  return work.substr(std::min(from, work.size()),
-                     next == std::string_view::npos ? std::string_view::npos : next - from);
-}
-
 // At the blank separator a run of wide blanks alone (no space or tab in it) inside the quotes around
 // a field, at its edge (behind a quote that opens the field, or in front of one that closes it), is
 // a blank beside the quotes there and parts no field, as in CSV and at another separator: it goes
@@ -226,6 +216,14 @@ bool partsPlainLines(std::string_view separator, char decimalMark) {
   return printable && c != '"' && wordKind(separator, {decimalMark, false}) == WordKind::Text;
 }
 
+// The rules of the cut into one line's fields: a quote is a byte of its word, only a space or a
+// tab is a blank, and at the tab each tab parts two fields.
+LexRules lineFieldRules(const FileOptions& options, bool notation) {
+  LexRules rules = lexRulesOf(options, options.sourceSeparator, notation);
+  rules.lineFields = true;
+  return rules;
+}
+
 }  // namespace
 
 bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* out) {
@@ -242,15 +240,21 @@ bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* o
     }
     // The field runs to the next separator, as the full rules cut it; readPlainNumber takes it
     // only when it is a plain number from its first byte to its last (no blank, tab, quote, wide
-    // character or mark, and with the space as the separator no tab either).
+    // character or mark, and with the space as the separator no tab either). The last field runs
+    // to the line's end: a plain number holds no separator (partsPlainLines), so a separator
+    // behind it makes it no plain number, as the line is then no plain line.
     const char* const start = p;
-    const void* const next = std::memchr(start, rules.separator, static_cast<std::size_t>(end - start));
-    p = next != nullptr ? static_cast<const char*>(next) : end;
+    if (k + 1 == rules.values) {
+      p = end;
+    } else {
+      const void* const next = std::memchr(start, rules.separator, static_cast<std::size_t>(end - start));
+      p = next != nullptr ? static_cast<const char*>(next) : end;
+    }
     if (!readPlainNumber(std::string_view(start, static_cast<std::size_t>(p - start)), rules.decimalMark, out[k])) {
       return false;
     }
   }
-  return p == end;
+  return true;
 }
 
 bool readPlainNotation(std::string_view work, std::string_view sep, PlainNotation& out) {
@@ -276,7 +280,8 @@ TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOpti
     : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
       notation_(notation),
       window_(options),
-      lexer_({}, lexRulesOf(options, options.sourceSeparator, notation)) {
+      lexer_({}, lexRulesOf(options, options.sourceSeparator, notation)),
+      fieldLexer_({}, lineFieldRules(options, notation)) {
   const char mark = options.decimalCommaSource ? ',' : '.';
   plainLines_ =
       !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);
@@ -293,6 +298,50 @@ std::size_t TextLineSeparatorReader::fieldsFromReadPosition(std::string_view lin
   return at != std::string::npos ? at : line.size();
 }
 
+void TextLineSeparatorReader::cutFields(std::string_view rest) {
+  fields_.clear();
+  fields_.push_back({std::string_view::npos, rest.size(), std::string_view::npos});
+  fieldLexer_.reset(rest);
+  const bool blankSeparator = options_.sourceSeparator == " ";
+  bool wordLast = false;
+  std::size_t wordEnd = 0;
+  for (Token t = fieldLexer_.next(); t.type != TokenType::End; t = fieldLexer_.next()) {
+    Field& field = fields_.back();
+    const auto from = static_cast<std::size_t>(t.from);
+    if (field.start == std::string_view::npos) field.start = from;
+    if (t.type == TokenType::Word) {
+      wordLast = true;
+      wordEnd = static_cast<std::size_t>(t.to);
+      continue;
+    }
+    // At the blank the blanks behind the last word part it from an empty field too.
+    const bool trailing = t.type == TokenType::LineEnd && blankSeparator && wordLast && t.blankInFront;
+    wordLast = false;
+    if (t.type == TokenType::Separator || trailing) {
+      field.end = trailing ? wordEnd : from;
+      field.next = trailing ? from : static_cast<std::size_t>(t.to);
+      fields_.push_back({trailing ? from : std::string_view::npos, rest.size(), std::string_view::npos});
+    }
+  }
+  if (fields_.back().start == std::string_view::npos) fields_.back().start = rest.size();
+}
+
+std::size_t TextLineSeparatorReader::separatorFrom(std::size_t at) const {
+  const bool blankRuns = options_.sourceSeparator == " ";
+  for (const Field& f : fields_) {
+    if (f.next == std::string_view::npos) break;
+    if (blankRuns ? f.next > at : f.end >= at) return std::max(f.end, at);
+  }
+  return std::string_view::npos;
+}
+
+std::string_view TextLineSeparatorReader::fieldBehind(std::string_view rest, std::size_t at) const {
+  for (const Field& f : fields_) {
+    if (f.start >= at) return rest.substr(f.start, f.end - f.start);
+  }
+  return rest.substr(rest.size());
+}
+
 void TextLineSeparatorReader::refusedAroundSeparator(std::string_view rest, std::size_t s, char mark) {
   const std::string& sep = options_.sourceSeparator;
   // The values as the grammar reads them tell why ("–5", a full-width digit, an open quote); a
@@ -300,14 +349,14 @@ void TextLineSeparatorReader::refusedAroundSeparator(std::string_view rest, std:
   const std::string_view front = rest.substr(0, s);
   const FieldRefusal frontWhy = readFieldNumber(asRead(front, sep, fieldAsRead_), {mark, sep, true, false}).refusal;
   refused(sep == " " || sep == "\t" ? refusalOf(front, frontWhy) : frontWhy);
-  const std::string_view back = fieldFrom(rest, sep, s + sep.size());
+  const std::string_view back = fieldBehind(rest, s + sep.size());
   refused(refusalOf(back, readFieldNumber(asRead(back, sep, fieldAsRead_), {mark, sep, false, true}).refusal));
 }
 
 bool TextLineSeparatorReader::valueBehind(std::string_view rest, std::size_t from, char mark,
                                           std::optional<double>& value, LineSpan& span) {
   const std::string& sep = options_.sourceSeparator;
-  const std::string_view field = fieldFrom(rest, sep, from);
+  const std::string_view field = fieldBehind(rest, from);
   const FieldNumber n = readFieldNumber(asRead(field, sep, fieldAsRead_), {mark, sep, false, true});
   if (!n) {
     // A sign alone in its field, its digits behind the next blank separator: a sign parted from
@@ -350,10 +399,9 @@ bool TextLineSeparatorReader::pointBehind(std::string_view rest, std::size_t s, 
   const int count = options_.threeD ? 3 : 2;
   std::size_t from = s + sep.size();
   for (int k = 0; k < count; ++k) {
-    const std::string_view field = fieldFrom(rest, sep, from);
+    const std::string_view field = fieldBehind(rest, from);
     if (!readFieldNumber(asRead(field, sep, fieldAsRead_), {mark, sep, false, k + 1 == count})) return false;
-    const std::size_t next =
-        findSeparator(rest, sep, static_cast<std::size_t>(field.data() - rest.data()) + field.size());
+    const std::size_t next = separatorFrom(static_cast<std::size_t>(field.data() - rest.data()) + field.size());
     if (next == std::string_view::npos) return k + 1 == count;
     from = next + sep.size();
   }
@@ -390,9 +438,9 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
   }
   // The values behind: each the field behind a separator, with a text behind its number. In 3D
   // without a separator behind the second value, the height shares its field.
-  std::size_t yField = s + sep.size();
-  while (yField < rest.size() && isFieldBlank(rest[yField], sep)) ++yField;
-  const bool heightInField = options_.threeD && findSeparator(rest, sep, yField) == std::string_view::npos;
+  const std::string_view yWords = fieldBehind(rest, s + sep.size());
+  const auto yField = static_cast<std::size_t>(yWords.data() - rest.data());
+  const bool heightInField = options_.threeD && separatorFrom(yField) == std::string_view::npos;
   if (failure == Failure::None && !heightInField) {
     if (!valueBehind(rest, s + sep.size(), mark, values.y, spans_[1])) {
       failure = Failure::NotANumber;
@@ -403,7 +451,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
   }
   if (failure == Failure::None && options_.threeD) {
     if (!heightInField) {
-      if (!valueBehind(rest, findSeparator(rest, sep, values.end) + sep.size(), mark, values.height, spans_[2])) {
+      if (!valueBehind(rest, separatorFrom(values.end) + sep.size(), mark, values.height, spans_[2])) {
         failure = Failure::NotANumber;
       } else {
         values.end = spans_[2].to;
@@ -467,7 +515,8 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
     written = writtenWork_;
   }
 
-  const std::size_t s = findSeparator(rest, sep, firstFieldAt(rest, sep));
+  cutFields(rest);
+  const std::size_t s = fields_.size() > 1 ? fields_[0].end : std::string_view::npos;
   if (s == std::string::npos) {
     // A value without the separator to part it from another: the separator may be another than
     // the file's.

@@ -66,6 +66,14 @@ class TextLineSeparatorReader : public LineReaderBase {
   };
   // Where the fields from the read position on begin in `line`.
   std::size_t fieldsFromReadPosition(std::string_view line) const;
+  // The rest of a line from the read position on cut into its fields by the lexer (fields_).
+  void cutFields(std::string_view rest);
+  // Where the first separator at or behind `at` stands (inside a run of blanks that parts two fields,
+  // `at` itself), npos where none does.
+  std::size_t separatorFrom(std::size_t at) const;
+  // The first field that begins at or behind `at` (behind a separator), from its first word to the
+  // separator behind it; empty at the rest's end where none does.
+  std::string_view fieldBehind(std::string_view rest, std::size_t at) const;
   // Keeps why the fields on either side of the separator at `s` are no values.
   void refusedAroundSeparator(std::string_view rest, std::size_t s, char mark);
   // The values of `rest` (its copy `work` and the text as written, `written`, for the text pieces),
@@ -91,6 +99,16 @@ class TextLineSeparatorReader : public LineReaderBase {
   ValueWindow window_;
   // The words beside a line's first separator: one lexer, reset line after line.
   TextLexer lexer_;
+  // The fields of a line read by the full rules, as this lexer cuts them (LexRules::lineFields):
+  // each from its first word (the field's end where it holds none) to the separator behind it,
+  // and where the text behind that separator begins (npos for the last field).
+  TextLexer fieldLexer_;
+  struct Field {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t next = 0;
+  };
+  std::vector<Field> fields_;
   // Plain lines are read by readPlainLine where the options let every value come from the fields
   // alone: no text pieces, no read position, a separator of one byte that no number holds.
   bool plainLines_ = false;

@@ -68,6 +68,13 @@ LexRules at(std::string_view separator, char decimalMark = '.', bool notations =
   return rules;
 }
 
+// The rules of a line's fields (LexRules::lineFields) at `separator`.
+LexRules fields(std::string_view separator) {
+  LexRules rules = at(separator);
+  rules.lineFields = true;
+  return rules;
+}
+
 std::string tokens(std::string_view text, const LexRules& rules) {
   TextLexer lexer(text, rules);
   return tokens(lexer);
@@ -118,6 +125,12 @@ TEST(Lexer, CutsAndClassifiesEveryWordWhole) {
       {"the blank as separator: a run of blanks between words is one separator, none at a line's ends",
        "  1 \t 2  \n3\t4 ", at(" "), "_1/N S _2/N E 3/N S _4/N E $"},
       {"the tab as separator: a run that holds a tab", "1 2\t 3 \n", at("\t"), "1/N _2/N S _3/N E $"},
+      {"a line's fields: a quote is a byte of its word, and so is a wide blank", "\"1;2\"\xC2\xA0x;\"P 1\"",
+       fields(";"), "\"1/L S 2\"\xC2\xA0x/L S \"P/T _1\"/L E $"},
+      {"a line's fields at the tab: each tab a separator of its own", "1\t\t2 \t 3\t", fields("\t"),
+       "1/N S S 2/N S _3/N S E $"},
+      {"a line's fields at the blank: a wide blank is a word's byte", "1 \xC2\xA0 2\xE2\x80\x89", fields(" "),
+       "1/N S _\xC2\xA0/T S _2\xE2\x80\x89/L E $"},
       {"empty lines are lines", "1\n\n  \n", at(";"), "1/N E E E $"},
       {"nothing", "", at(";"), "$"},
   };

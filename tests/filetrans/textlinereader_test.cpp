@@ -215,6 +215,25 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
   check(comma, {{"decimal comma", "350,25;580,5", kPointRead, 350.25, 580.5}});
 }
 
+// Where a field ends is the separator's alone: a quote holds no separator and no blank, each tab
+// is a separator of its own, and at the blank the blanks behind the last value part an empty field.
+TEST_F(LineReaderTest, FieldsEndAtEverySeparator) {
+  check({}, {{"a separator inside quotes", "\"1;2\";3", kReadError, 0, 0, 0, {}, {}, kTextQuoteOpen},
+             {"quotes around a field", "\"1\";\"2\"", kPointRead, 1, 2}});
+  SeparatedOptions blank;
+  blank.separator = " ";
+  check(blank, {{"a blank inside quotes", "\"1 2\" 3", kReadError, 0, 0, 0, {}, {}, kTextQuoteOpen}});
+  blank.threeD = true;
+  check(blank, {{"blanks behind y", "1 2 ", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
+                {"the height behind a tab and blanks", "1 2\t  3", kPointRead, 1, 2, 3}});
+  SeparatedOptions tab;
+  tab.separator = "\t";
+  check(tab, {{"a tab behind y", "1\t2\t", kPointRead, 1, 2}, {"blanks beside the tab", "1 \t 2", kPointRead, 1, 2}});
+  tab.threeD = true;
+  check(tab, {{"two tabs in front of the height", "1\t2\t\t3", kReadError, 0, 0, 0, {}, {}, kTextValueMissing},
+              {"the height behind a tab", "1\t2\t3", kPointRead, 1, 2, 3}});
+}
+
 // An exponent's sign is a number's sign, the minus sign U+2212 among them; an exponent parted from
 // its number, with its digits or without, leaves the field no whole number and the line unread.
 TEST_F(LineReaderTest, AnExponentParted) {
