@@ -144,6 +144,7 @@ class Core {
                   (rules.separator.size() == 1 && static_cast<unsigned char>(rules.separator[0]) >= 0x80)),
         blankSeparator_(rules.separator == " "),
         tabSeparator_(rules.separator == "\t"),
+        plainQuotes_(rules.plainQuotes),
         // A separator of more bytes than one that begins in ASCII may not end a word where its
         // first byte stands: only the whole cut knows.
         quick_(separator_.size() <= 1 || static_cast<unsigned char>(separator_[0]) >= 0x80),
@@ -221,6 +222,7 @@ class Core {
   bool eightBit_;
   bool blankSeparator_;
   bool tabSeparator_;
+  bool plainQuotes_;
   bool quick_;
   char separatorFirst_;           // the separator's first byte, a line feed where none can stand
   bool lineOpen_ = false;         // a byte stands behind the last line end
@@ -377,7 +379,7 @@ template <class Source>
 Token Core<Source>::wholeWord(std::int64_t from, bool blankInFront) {
   bool quoted = false;
   std::int64_t to = from;
-  if (source_.at(from) == '"') {
+  if (!plainQuotes_ && source_.at(from) == '"') {
     to = quotedEnd(from);
     quoted = to > from;
   }

@@ -52,6 +52,9 @@ struct LexRules {
   // The source is in code page 1252: every byte is a character, 0xA0 the only wide blank. A
   // separator of one byte beyond ASCII makes a source 8-bit as well.
   bool eightBit = false;
+  // A quote opens no quoted word: it is a byte of the word it stands in, and blanks part that word
+  // as any other (values in columns, where a quote groups nothing).
+  bool plainQuotes = false;
 };
 
 namespace lexing {
