@@ -460,6 +460,20 @@ Token Core<Source>::overlongWord(std::int64_t to, bool blankInFront) {
 
 }  // namespace lexing
 
+std::size_t valuePartingFrom(std::string_view word, std::size_t at, char decimalMark) {
+  for (std::size_t k = at; k < word.size(); ++k) {
+    const char c = word[k];
+    if (c == ';' || (c == ',' && decimalMark != ',' && (k + 1 == word.size() || !isDigitChar(word[k + 1])))) return k;
+  }
+  return word.size();
+}
+
+std::size_t widthCut(std::string_view text, std::size_t at, std::size_t end, int width) {
+  std::size_t k = at;
+  for (int c = 0; c < width && k < end; ++c) k += characterBytes(text, k);
+  return std::min(k, end);
+}
+
 struct TextLexer::View {
   std::string_view t;
   bool has(std::int64_t p) const { return p < static_cast<std::int64_t>(t.size()); }

@@ -57,6 +57,14 @@ struct LexRules {
   bool plainQuotes = false;
 };
 
+// By width a semicolon, and a comma that no digit follows where it is no decimal mark, part values
+// inside a word as a blank does: where the next one stands in the word from `at` on, the word's size
+// where none does.
+std::size_t valuePartingFrom(std::string_view word, std::size_t at, char decimalMark);
+// Where a width cuts a word: behind `width` characters of the text from `at` on (U+2212 or a
+// no-break space is one), no further than `end`.
+std::size_t widthCut(std::string_view text, std::size_t at, std::size_t end, int width);
+
 namespace lexing {
 template <class Source>
 class Core;
