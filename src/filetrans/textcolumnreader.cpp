@@ -417,9 +417,12 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   // height). Only a mark, a sign or a quote right behind the letters and digits glues text to them:
   // the word's kind is asked only then.
   const char mark = options_.decimalCommaSource ? ',' : '.';
-  if (!options_.threeD && runEnd < rest.size() && mayGlueToNotation(rest[runEnd]) &&
-      wordKind(rest.substr(0, wordEndAt(rest, 0)), {mark, true}) == WordKind::GluedNotation) {
-    return refuseLine(kTextValueAmbiguous, errorLine, counter);
+  if (!options_.threeD && runEnd < rest.size() && mayGlueToNotation(rest[runEnd])) {
+    // The notation's word, up to a blank of any width.
+    wordLexer_.reset(rest);
+    if (wordKind(wordLexer_.text(wordLexer_.next()), {mark, true}) == WordKind::GluedNotation) {
+      return refuseLine(kTextValueAmbiguous, errorLine, counter);
+    }
   }
   const std::string_view notation(rest.data(), length);
   rest.remove_prefix(length);
