@@ -74,7 +74,8 @@ class TextLineColumnReader : public LineReaderBase {
 
   bool notation_;
   ValueWindow window_;
-  // The words of a line, where a line's words are asked for (one lexer, line after line).
+  // The words of a line, quoted ones whole, where they are asked for: the word in front of a name's
+  // digits, a notation's line (one lexer, line after line).
   TextLexer lexer_;
   // The words of the values' part of a line, cut as the values' fields are: at blanks of every
   // width, a quote being a byte as any other.
