@@ -126,16 +126,6 @@ int BlockReader::numbersAcrossLines(PointValues& point, std::string& errorLine) 
 
 namespace {
 
-// By width a semicolon, and a comma that no digit follows where it is no decimal mark, part values
-// as a blank does: where the next one stands in `text` from `at` on, its size where none does.
-std::size_t widthPartingFrom(std::string_view text, std::size_t at, char decimalMark) {
-  for (std::size_t k = at; k < text.size(); ++k) {
-    const char c = text[k];
-    if (c == ';' || (c == ',' && decimalMark != ',' && (k + 1 == text.size() || !isDigitChar(text[k + 1])))) return k;
-  }
-  return text.size();
-}
-
 // A word that a width may cut: one meant as a value's.
 bool cutByWidth(WordKind kind) {
   return kind == WordKind::Number || kind == WordKind::NumberLike || kind == WordKind::Notation ||
@@ -177,7 +167,7 @@ void BlockReader::addByWidth(const Token& t, char decimalMark) {
   bool first = true;
   bool apart = false;  // a semicolon or a comma stands in front of the next cut
   while (at < text.size()) {
-    const std::size_t partEnd = t.hasValue ? text.size() : widthPartingFrom(text, at, decimalMark);
+    const std::size_t partEnd = t.hasValue ? text.size() : valuePartingFrom(text, at, decimalMark);
     // A part meant as a value is cut at the widths, each cut behind the one in front of it; its
     // kind is looked at once, so that a long word costs its length.
     const bool cuts =
@@ -186,11 +176,7 @@ void BlockReader::addByWidth(const Token& t, char decimalMark) {
     while (at < partEnd) {
       std::size_t end = partEnd;
       const int width = widthOf(widthValue_);
-      if (cuts && width > 0 && partEnd - at > static_cast<std::size_t>(width)) {
-        std::size_t k = at;
-        for (int c = 0; c < width && k < partEnd; ++c) k += characterBytes(text, k);
-        end = std::min(k, partEnd);
-      }
+      if (cuts && width > 0 && partEnd - at > static_cast<std::size_t>(width)) end = widthCut(text, at, partEnd, width);
       const std::string_view piece = text.substr(at, end - at);
       Token p = t;
       p.from = t.from + static_cast<std::int64_t>(at);

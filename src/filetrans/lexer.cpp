@@ -146,6 +146,8 @@ class Core {
         blankSeparator_(rules.separator == " "),
         // Where each tab is a separator of its own, the tab is cut as a one-byte separator is.
         tabSeparator_(rules.separator == "\t" && !rules.lineFields),
+        // A line's fields hold their quotes as bytes, as columns do.
+        plainQuotes_(rules.plainQuotes || rules.lineFields),
         // A separator of more bytes than one that begins in ASCII may not end a word where its
         // first byte stands: only the whole cut knows.
         quick_(separator_.size() <= 1 || static_cast<unsigned char>(separator_[0]) >= 0x80),
@@ -228,6 +230,7 @@ class Core {
   bool eightBit_;
   bool blankSeparator_;
   bool tabSeparator_;
+  bool plainQuotes_;
   bool quick_;
   char separatorFirst_;           // the separator's first byte, a line feed where none can stand
   bool lineOpen_ = false;         // a byte stands behind the last line end
@@ -391,7 +394,7 @@ template <class Source>
 Token Core<Source>::wholeWord(std::int64_t from, bool blankInFront) {
   bool quoted = false;
   std::int64_t to = from;
-  if (source_.at(from) == '"' && !lineFields_) {
+  if (!plainQuotes_ && source_.at(from) == '"') {
     to = quotedEnd(from);
     quoted = to > from;
   }
@@ -471,6 +474,20 @@ Token Core<Source>::overlongWord(std::int64_t to, bool blankInFront) {
 }
 
 }  // namespace lexing
+
+std::size_t valuePartingFrom(std::string_view word, std::size_t at, char decimalMark) {
+  for (std::size_t k = at; k < word.size(); ++k) {
+    const char c = word[k];
+    if (c == ';' || (c == ',' && decimalMark != ',' && (k + 1 == word.size() || !isDigitChar(word[k + 1])))) return k;
+  }
+  return word.size();
+}
+
+std::size_t widthCut(std::string_view text, std::size_t at, std::size_t end, int width) {
+  std::size_t k = at;
+  for (int c = 0; c < width && k < end; ++c) k += characterBytes(text, k);
+  return std::min(k, end);
+}
 
 struct TextLexer::View {
   std::string_view t;

@@ -56,6 +56,9 @@ struct LexRules {
   // byte like any other, only the space and the tab are blanks (a wider one is a byte of its word),
   // and at the tab each tab is a separator of its own, so that two in a row enclose an empty field.
   bool lineFields = false;
+  // A quote opens no quoted word: it is a byte of the word it stands in, and blanks part that word
+  // as any other (values in columns, where a quote groups nothing).
+  bool plainQuotes = false;
 };
 
 struct FileOptions;
@@ -64,6 +67,14 @@ struct FileOptions;
 // part words; it must outlive the lexer), with the source's decimal mark and code page, and where
 // `notations` a word of a notation's shape a notation.
 LexRules lexRulesOf(const FileOptions& options, std::string_view separator, bool notations);
+
+// By width a semicolon, and a comma that no digit follows where it is no decimal mark, part values
+// inside a word as a blank does: where the next one stands in the word from `at` on, the word's size
+// where none does.
+std::size_t valuePartingFrom(std::string_view word, std::size_t at, char decimalMark);
+// Where a width cuts a word: behind `width` characters of the text from `at` on (U+2212 or a
+// no-break space is one), no further than `end`.
+std::size_t widthCut(std::string_view text, std::size_t at, std::size_t end, int width);
 
 namespace lexing {
 template <class Source>

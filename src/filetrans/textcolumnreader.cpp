@@ -44,101 +44,36 @@ bool holdsControlCharacters(std::string_view line) {
   });
 }
 
-// Between two values of a line only blanks (tabs, no-break and thin spaces among them),
-// semicolons and commas may stand: a word there ("nan", a name) means a value is missing from its
-// column and the values behind it have moved. A comma that is the decimal mark is no such character.
-bool onlyDelimiters(std::string_view text, bool decimalComma) {
-  for (std::size_t at = 0; at < text.size();) {
-    if (const std::size_t n = blankLength(text, at)) {
-      at += n;
-    } else if (text[at] == ';' || (text[at] == ',' && !decimalComma)) {
-      ++at;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
-
-// True when `at` ends a value's field: a blank, tab or semicolon, or a comma not glued to a digit
-// behind it (a comma between digits keeps "13,378" one field, which is no number). A comma that
-// is the decimal mark ends none. A no-break or thin space may group digits: see partsAt.
-bool endsField(std::string_view work, std::size_t at, bool decimalComma) {
-  const char c = work[at];
-  if (c == ',') return !decimalComma && (at + 1 >= work.size() || !isDigitChar(work[at + 1]));
-  return isBlankByte(c) || c == ';';
-}
-
 // Where leading blanks belong to the coordinate, its field takes the spaces that pad its column in
 // front of it. A tab or a wider blank parts two columns, and stays with the text between them, so
 // that a line carried to the target keeps it.
 bool padsColumn(char c) { return c == ' '; }
 
-// True when a field ends in front of `at`: the characters of endsField and the no-break and thin
-// spaces, read backwards.
-bool endsFieldBefore(std::string_view work, std::size_t at, bool decimalComma) {
-  return endsField(work, at - 1, decimalComma) || blankLengthBefore(work, at) > 0;
+// True when a no-break or thin space at `end`, right behind a field's word, groups its digits with
+// the word [nextFrom, nextTo) behind it: where it stands alone between digits and the field from
+// `from` up to the end of that word reads as one number ("501 111.111"), one beyond a double too, so that such a
+// field is refused for its range, never read up to the space. A blank that parts values groups
+// none: "612345.678 5712345.25" is two.
+bool groupsDigits(std::string_view work, std::size_t from, std::size_t end, std::size_t nextFrom, std::size_t nextTo,
+                  bool decimalComma) {
+  return static_cast<unsigned char>(work[end]) >= 0x80 && blankLength(work, end) == nextFrom - end &&
+         isDigitChar(work[end - 1]) && isDigitChar(work[nextFrom]) &&
+         wordKind(work.substr(from, nextTo - from), {decimalComma ? ',' : '.', false}) == WordKind::Number;
 }
 
-// True when the field that begins at `from` ends at `at`, the start of a character: where
-// endsField says so, and at a no-break or thin space unless it groups digits,
-// that is unless it stands between digits and the classifier reads the field up to the end of the
-// word behind it as one number ("501 111.111"), one beyond a double too: such a field is refused
-// for its range, never read up to the space. A blank that parts values groups none:
-// "612345.678 5712345.25" is two.
-bool partsAt(std::string_view work, std::size_t from, std::size_t at, bool decimalComma) {
-  if (endsField(work, at, decimalComma)) return true;
-  // An ASCII byte is a blank only as the space or the tab, which end a field above.
-  if (static_cast<unsigned char>(work[at]) < 0x80) return false;
-  const std::size_t blank = blankLength(work, at);
-  if (blank == 0) return false;
-  const std::size_t behind = at + blank;
-  if (at == from || !isDigitChar(work[at - 1]) || behind >= work.size() || !isDigitChar(work[behind])) return true;
-  const std::size_t end = wordEndWhere(work, behind, [&](std::size_t k) { return endsField(work, k, decimalComma); });
-  return wordKind(work.substr(from, end - from), {decimalComma ? ',' : '.', false}) != WordKind::Number;
-}
-
-// Where the field of the next value begins in `work`: at the start of the word that holds its
-// first digit (a sign, also U+2212, or a point glued in front belongs to it), moved back over the
-// blanks in front when they belong to the field. npos when `work` holds no digit. A no-break or
-// thin space parts fields (see partsAt).
-std::size_t fieldStart(std::string_view work, bool leadingBlanks, bool decimalComma) {
-  const auto digit = std::find_if(work.begin(), work.end(), isDigitChar);
-  if (digit == work.end()) return std::string_view::npos;
-  std::size_t start = static_cast<std::size_t>(digit - work.begin());
-  while (start > 0 && !endsFieldBefore(work, start, decimalComma)) --start;
-  if (leadingBlanks) {
-    while (start > 0 && padsColumn(work[start - 1])) --start;
-  }
-  return start;
-}
-
-// The value whose field starts `work` (blanks in front passed over) and ends at the next field
-// end, or after `width` characters (0: no limit); `inFront` bytes in front of `work` may hold a
-// text in front of it. A width counts characters, not bytes: a minus sign U+2212 or a no-break
-// space is one. Sets `end` behind the field; none when the field is no number as a whole.
-std::optional<double> scanValue(std::string_view work, std::size_t inFront, int width, bool decimalComma,
-                                std::size_t& end, FieldRefusal& why) {
-  std::size_t i = inFront;
-  while (i < work.size() && padsColumn(work[i])) ++i;
-  const std::size_t from = i;
-  const auto limit = static_cast<std::size_t>(std::max(width, 0));
-  for (std::size_t taken = 0; i < work.size() && (limit == 0 || taken < limit) && !partsAt(work, from, i, decimalComma);
-       ++taken) {
-    i += characterBytes(work, i);
-  }
-  end = i;
+// The value of a field read by the whole grammar: `whole` is its text, the `inFront` bytes in front
+// of it a text in front of its number. None when the field is no number as a whole.
+std::optional<double> fieldValue(std::string_view whole, std::size_t inFront, bool decimalComma, FieldRefusal& why) {
   // A no-break or thin space at the field's start or end is a blank there, as a space is, and so
   // is one that parts it from the text in front.
   // Nearly every field holds no wide blank, and its text in front no tab: it is read as it stands.
-  const std::string_view whole = work.substr(0, i);
   const bool asItStands =
       !mayHoldWideBlank(whole) && std::none_of(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(inFront),
                                                [](char c) { return c == '\t'; });
   std::string field;
   if (!asItStands) {
     field = blanksAsSpaces(whole, {});
-    for (std::size_t at = inFront, n = 0; (n = blankLengthBefore(work, at)) > 0; at -= n)
+    for (std::size_t at = inFront, n = 0; (n = blankLengthBefore(whole, at)) > 0; at -= n)
       field.replace(at - n, n, n, ' ');
   }
   const FieldNumber n = readFieldNumber(asItStands ? whole : std::string_view(field),
@@ -157,24 +92,6 @@ std::size_t characterAt(std::string_view text, int position) {
   return std::min(at, text.size());
 }
 
-// The word at character `position` of the line, a point name's or description's: from there, past
-// the blanks of every width, semicolons and commas in front of it, up to the next of them.
-std::string_view wordAtCharacter(std::string_view line, int position) {
-  const auto delimiterAt = [&](std::size_t at) -> std::size_t {
-    if (const std::size_t n = blankLength(line, at)) return n;
-    return line[at] == ';' || line[at] == ',' ? 1 : 0;
-  };
-  std::size_t from = characterAt(line, position);
-  while (from < line.size()) {
-    const std::size_t n = delimiterAt(from);
-    if (n == 0) break;
-    from += n;
-  }
-  std::size_t to = from;
-  while (to < line.size() && delimiterAt(to) == 0) to += characterBytes(line, to);
-  return line.substr(from, std::min(to, line.size()) - from);
-}
-
 // True when `c`, right behind a notation's letters and digits, may glue text to it that a number
 // may start with: the quote, a sign, the comma and the point (either decimal mark), all below 64 in
 // ASCII, or a byte beyond ASCII (a minus sign U+2212).
@@ -182,6 +99,13 @@ bool mayGlueToNotation(char c) {
   constexpr std::uint64_t kGlue = 1ULL << '"' | 1ULL << '+' | 1ULL << ',' | 1ULL << '-' | 1ULL << '.';
   const auto b = static_cast<unsigned char>(c);
   return b >= 0x80 || (b < 64 && ((kGlue >> b) & 1U) != 0);
+}
+
+// The rules of the cut into a line's values: quotes group nothing, blanks part every word.
+LexRules plainQuoteRules(const FileOptions& options) {
+  LexRules rules = lexRulesOf(options, "", false);
+  rules.plainQuotes = true;
+  return rules;
 }
 
 }  // namespace
@@ -192,7 +116,8 @@ TextLineColumnReader::TextLineColumnReader(LargeFile& file, const FileOptions& o
       notation_(notation),
       window_(options),
       // A semicolon ends a notation's word, as it ends a height's.
-      lexer_({}, lexRulesOf(options, notation ? ";" : "", notation)) {}
+      lexer_({}, lexRulesOf(options, notation ? ";" : "", notation)),
+      wordLexer_({}, plainQuoteRules(options)) {}
 
 int TextLineColumnReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
@@ -210,26 +135,82 @@ std::string_view TextLineColumnReader::fromReadPosition(bool pieces) {
   return work;
 }
 
+void TextLineColumnReader::cutWords(std::string_view work) {
+  words_.clear();
+  wordLexer_.reset(work);
+  const char mark = options_.decimalCommaSource ? ',' : '.';
+  for (Token t = wordLexer_.next(); t.type != TokenType::End; t = wordLexer_.next()) {
+    if (t.type != TokenType::Word) continue;
+    const auto from = static_cast<std::size_t>(t.from);
+    if (t.hasValue) {
+      words_.push_back({from, static_cast<std::size_t>(t.to), true, true, t.value});
+      continue;
+    }
+    const std::string_view text = wordLexer_.text(t);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = valuePartingFrom(text, at, mark);
+      if (end > at) words_.push_back({from + at, from + end, at == 0 && end == text.size()});
+      at = end + 1;
+    }
+  }
+}
+
+std::size_t TextLineColumnReader::digitWord(std::string_view work, std::size_t first, std::size_t at,
+                                            bool& passed) const {
+  for (std::size_t k = first; k < words_.size(); ++k) {
+    const Word& w = words_[k];
+    if (w.to <= at) continue;
+    const std::size_t from = std::max(w.from, at);
+    if ((w.hasValue && from == w.from) || std::any_of(work.begin() + static_cast<std::ptrdiff_t>(from),
+                                                      work.begin() + static_cast<std::ptrdiff_t>(w.to), isDigitChar)) {
+      return k;
+    }
+    passed = true;
+  }
+  return words_.size();
+}
+
+std::string_view TextLineColumnReader::wordAtCharacter(int position) {
+  wordLexer_.reset(std::string_view(line_).substr(characterAt(line_, position)));
+  for (Token t = wordLexer_.next(); t.type != TokenType::End; t = wordLexer_.next()) {
+    if (t.type != TokenType::Word) continue;
+    // A semicolon or a comma parts names as a blank does.
+    const std::string_view word = wordLexer_.text(t);
+    const std::size_t from = word.find_first_not_of(";,");
+    if (from != std::string_view::npos) return word.substr(from, word.find_first_of(";,", from) - from);
+  }
+  return {};
+}
+
 bool TextLineColumnReader::cutToField(Columns& columns, std::string& piece, bool onlyAfterText) {
   const bool pieces = options_.textTakeOver;
   const bool comma = options_.decimalCommaSource;
   const bool blanks = options_.leadingBlanksInField;
   std::string_view& rest = columns.rest;
-  const std::size_t start = fieldStart(rest, blanks, comma);
-  if (start == std::string_view::npos) {
+  const std::size_t at = columns.work.size() - rest.size();
+  // The value's field begins the word that holds its first digit: a sign, also U+2212, or a point
+  // glued in front belongs to it.
+  bool passed = false;
+  const std::size_t word = digitWord(columns.work, columns.word, at, passed);
+  if (word == words_.size()) {
     // No digit for the value: what stands there tells why (full-width digits, a dash), or the
     // value is missing.
     const FieldNumber there = readFieldNumber(rest, {comma ? ',' : '.', kWordDelimiters, true, true});
     refused(there.refusal == FieldRefusal::NotANumber && !onlyAfterText ? FieldRefusal::Empty : there.refusal);
     return false;
   }
+  std::size_t start = std::max(words_[word].from, at) - at;
+  if (blanks) {
+    while (start > 0 && padsColumn(rest[start - 1])) --start;
+  }
   const std::string_view inFront(rest.data(), start);
-  if (!(onlyAfterText && textInFront()) && !onlyDelimiters(inFront, comma)) {
+  // Between two values of a line only blanks, semicolons and commas may stand: a word there ("nan",
+  // a name) means a value is missing from its column and the values behind it have moved.
+  if (!(onlyAfterText && textInFront()) && passed) {
     // A sign alone in front of the value's field: a sign parted from its digits ("- 567.25").
     if (endsInLoneSign(inFront)) refused(FieldRefusal::Sign);
     return false;
   }
-  if (!inFront.empty() && isAlnumChar(inFront.back()) && !padsColumn(rest[start])) return false;
   if (pieces) {
     if (start > 0) {
       piece.append(rest.substr(0, start));
@@ -238,31 +219,58 @@ bool TextLineColumnReader::cutToField(Columns& columns, std::string& piece, bool
     }
   }
   rest.remove_prefix(start);
+  columns.word = word;
   return true;
 }
 
 bool TextLineColumnReader::readValue(Columns& columns, std::size_t inFront, int width, std::optional<double>& value,
                                      LineSpan& span) {
-  const std::size_t at = columns.work.size() - columns.rest.size();
+  const std::string_view work = columns.work;
+  const std::size_t at = work.size() - columns.rest.size();
+  // The field is the word that stands behind the spaces that pad its column (none: an empty
+  // field), cut at `width` characters (0: no limit).
+  std::size_t from = at;
+  while (from < work.size() && padsColumn(work[from])) ++from;
+  std::size_t k = columns.word;
+  while (k < words_.size() && words_[k].to <= from) ++k;
+  std::size_t end = from;
+  bool plain = false;  // the field is a whole word the number rule read plainly
+  if (k < words_.size() && words_[k].from <= from) {
+    const std::size_t cut = width > 0 ? widthCut(work, from, work.size(), width) : work.size();
+    end = words_[k].to;
+    plain = words_[k].hasValue && words_[k].from == from;
+    while (end < cut && k + 1 < words_.size() &&
+           groupsDigits(work, from, end, words_[k + 1].from, words_[k + 1].to, options_.decimalCommaSource)) {
+      end = words_[++k].to;
+      plain = false;
+    }
+    if (end > cut) {
+      end = cut;
+      plain = false;
+    }
+  }
+  columns.word = k;
   FieldRefusal why = FieldRefusal::None;
-  value = scanValue(columns.work.substr(at - inFront), inFront, width, options_.decimalCommaSource, columns.end, why);
-  columns.end -= inFront;
-  const std::size_t inLine = line_.size() - columns.work.size() + at;
+  if (plain && inFront == 0) {
+    value = words_[k].value;
+  } else {
+    value = fieldValue(work.substr(at - inFront, end - at + inFront), inFront, options_.decimalCommaSource, why);
+  }
+  columns.end = end - at;
+  const std::size_t inLine = line_.size() - work.size() + at;
   span = {inLine, inLine + columns.end};
   refused(why);
   return value.has_value();
 }
 
 TextLineColumnReader::Digits TextLineColumnReader::namesDigits(const Columns& columns) {
-  const std::string_view rest = columns.rest;
-  const std::size_t from = pastBlanks(rest, 0);
-  const std::size_t at = columns.work.size() - rest.size() + from;  // in `work`
-  // Nearly every value's field is no run of digits behind a blank: the line's words are asked for
-  // only where it is.
-  std::size_t end = from;
-  while (end < rest.size() && isDigitChar(rest[end])) ++end;
-  if (at == 0 || end == from || blankLengthBefore(columns.work, at) == 0 ||
-      (end < rest.size() && blankLength(rest, end) == 0)) {
+  // Nearly every value's field is no word of digits alone behind a blank: the line's words, quoted
+  // ones whole, are asked for only where it is.
+  const Word& field = words_[columns.word];
+  const std::size_t at = field.from;  // in `work`
+  if (at == 0 || !field.whole || at < columns.work.size() - columns.rest.size() ||
+      !std::all_of(columns.work.begin() + static_cast<std::ptrdiff_t>(at),
+                   columns.work.begin() + static_cast<std::ptrdiff_t>(field.to), isDigitChar)) {
     return Digits::Value;
   }
   lexer_.reset(columns.work);
@@ -294,9 +302,9 @@ TextLineColumnReader::Digits TextLineColumnReader::namesDigits(const Columns& co
 }
 
 void TextLineColumnReader::takePointTexts() {
-  if (options_.pointNamePosition > 0) record_.pointName.assign(wordAtCharacter(line_, options_.pointNamePosition));
+  if (options_.pointNamePosition > 0) record_.pointName.assign(wordAtCharacter(options_.pointNamePosition));
   if (options_.pointDescriptionPosition > 0) {
-    record_.pointDescription.assign(wordAtCharacter(line_, options_.pointDescriptionPosition));
+    record_.pointDescription.assign(wordAtCharacter(options_.pointDescriptionPosition));
   }
 }
 
@@ -311,6 +319,7 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   Columns columns;
   columns.work = fromReadPosition(pieces);
   columns.rest = columns.work;
+  cutWords(columns.work);
   const std::size_t ownBefore = record_.before.size();
   const bool comma = options_.decimalCommaSource;
 
@@ -328,8 +337,7 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   } else if (digits == Digits::Name) {
     // A name's digits in front of a whole point ("Pkt 1 612345.678 5712345.25") are the name's:
     // read as x, they would move every value one column on.
-    std::size_t end = pastBlanks(columns.rest, 0);
-    while (end < columns.rest.size() && isDigitChar(columns.rest[end])) ++end;
+    const std::size_t end = words_[columns.word].to - (columns.work.size() - columns.rest.size());
     if (pieces) record_.before.append(columns.rest.substr(0, end));
     columns.rest.remove_prefix(end);
     cut = cutToField(columns, record_.before, true);
@@ -351,7 +359,9 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   if (failure == Failure::None && options_.threeD) {
     columns.rest.remove_prefix(columns.end);
     // Without a digit the field is the rest as it is, and holds no number.
-    const bool field = fieldStart(columns.rest, options_.leadingBlanksInField, comma) != std::string_view::npos;
+    bool passed = false;
+    const bool field =
+        digitWord(columns.work, columns.word, columns.work.size() - columns.rest.size(), passed) < words_.size();
     if ((field && !cutToField(columns, record_.between2, false)) ||
         !readValue(columns, 0, options_.widthH, height, columns.spans[2])) {
       failure = Failure::NotANumber;
@@ -414,9 +424,12 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   // height). Only a mark, a sign or a quote right behind the letters and digits glues text to them:
   // the word's kind is asked only then.
   const char mark = options_.decimalCommaSource ? ',' : '.';
-  if (!options_.threeD && runEnd < rest.size() && mayGlueToNotation(rest[runEnd]) &&
-      wordKind(rest.substr(0, wordEndAt(rest, 0)), {mark, true}) == WordKind::GluedNotation) {
-    return refuseLine(kTextValueAmbiguous, errorLine, counter);
+  if (!options_.threeD && runEnd < rest.size() && mayGlueToNotation(rest[runEnd])) {
+    // The notation's word, up to a blank of any width.
+    wordLexer_.reset(rest);
+    if (wordKind(wordLexer_.text(wordLexer_.next()), {mark, true}) == WordKind::GluedNotation) {
+      return refuseLine(kTextValueAmbiguous, errorLine, counter);
+    }
   }
   const std::string_view notation(rest.data(), length);
   rest.remove_prefix(length);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "filetrans/lexer.h"
 #include "filetrans/linereaderbase.h"
@@ -27,11 +28,30 @@ class TextLineColumnReader : public LineReaderBase {
   // The text in front of the read position goes to `before`; returns the working text.
   std::string_view fromReadPosition(bool pieces);
 
+  // A word of the line from the read position on, as the lexer cuts it, or a part of one that a
+  // semicolon or a comma cuts out where they part values (valuePartingFrom): offsets in the work.
+  struct Word {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    bool whole = false;     // the lexer's word itself
+    bool hasValue = false;  // a whole word the number rule reads plainly, with its value
+    double value = 0.0;
+  };
+  // The words of `work` into words_.
+  void cutWords(std::string_view work);
+  // The first of words_ from `first` on that holds a digit at or behind `at`, words_.size() when
+  // none does; `passed` is set when a word stands in front of it from `at` on.
+  std::size_t digitWord(std::string_view work, std::size_t first, std::size_t at, bool& passed) const;
+  // The word at character `position` of the line, a point name's or description's: the first one
+  // from there on, a semicolon or a comma parting words as a blank does.
+  std::string_view wordAtCharacter(int position);
+
   // The steps of readNumbers(): the line's values read one after the other.
   struct Columns {
     std::string_view work;  // the line from the read position on
     std::string_view rest;  // what is left of it, from the next field's text in front on
     std::size_t end = 0;    // behind the last value's field in `rest`
+    std::size_t word = 0;   // in words_: the word of the last field found; none in front of it is left
     LineSpan spans[3];      // in the line: each value's field read
   };
   // The text in front of the first value is the line's own text when the values start the line,
@@ -54,8 +74,13 @@ class TextLineColumnReader : public LineReaderBase {
 
   bool notation_;
   ValueWindow window_;
-  // The words of a line, where a line's words are asked for (one lexer, line after line).
+  // The words of a line, quoted ones whole, where they are asked for: the word in front of a name's
+  // digits, a notation's line (one lexer, line after line).
   TextLexer lexer_;
+  // The words of the values' part of a line, cut as the values' fields are: at blanks of every
+  // width, a quote being a byte as any other.
+  TextLexer wordLexer_;
+  std::vector<Word> words_;
 };
 
 }  // namespace vdm::filetrans

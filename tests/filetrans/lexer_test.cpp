@@ -75,6 +75,13 @@ LexRules fields(std::string_view separator) {
   return rules;
 }
 
+// The rules of values in columns (LexRules::plainQuotes) at `separator`.
+LexRules plainQuotes(std::string_view separator) {
+  LexRules rules = at(separator);
+  rules.plainQuotes = true;
+  return rules;
+}
+
 std::string tokens(std::string_view text, const LexRules& rules) {
   TextLexer lexer(text, rules);
   return tokens(lexer);
@@ -100,6 +107,8 @@ TEST(Lexer, CutsAndClassifiesEveryWordWhole) {
       {"a quote not closed on its line is a character of its word", "\"P 1;2\nx\"", at(";"),
        "\"P/T _1/N S 2/N E x\"/A E $"},
       {"a quote inside a word opens none", "P\"1 2\"", at(";"), "P\"1/L _2\"/L E $"},
+      {"with plain quotes a quote opens no word: blanks part it", "\"P 1\" 612345.678 \"7\"", plainQuotes(""),
+       "\"P/T _1\"/L _612345.678/N _\"7\"/N E $"},
       {"a notation and one glued to a height", "32UMV1234512345;32UMV1234512345-7.5", at(";", '.', true),
        "32UMV1234512345/O S 32UMV1234512345-7.5/G E $"},
       {"each separator its own token", "1;;2", at(";"), "1/N S S 2/N E $"},

@@ -239,6 +239,42 @@ TEST_F(ColumnReaderTest, WideBlanksPartValuesUnlessTheyGroupDigits) {
   });
 }
 
+// A semicolon parts values inside a word as a blank does, and so does a comma that no digit follows
+// where it is no decimal mark; a width cuts the parts as it cuts words.
+TEST_F(ColumnReaderTest, SemicolonsAndCommasPartValuesInsideWords) {
+  const auto threeD = [](FileOptions& o) { o.threeD = true; };
+  check({
+      {"semicolons, 3D",
+       "612345.678;5712345.25;87.5",
+       with(columns(), threeD),
+       kPointRead,
+       612345.678,
+       5712345.25,
+       87.5,
+       {},
+       around("", ";", ";", "")},
+      {"a comma with a blank behind it",
+       "612345.678, 5712345.25",
+       columns(),
+       kPointRead,
+       612345.678,
+       5712345.25,
+       0,
+       {},
+       around("", ", ", "", "")},
+      {"a comma with a digit behind it parts nothing", "612345.678,5712345.25", columns(), kErrorCopied},
+      {"a width cuts a part",
+       "P;612345.6785712345.25;x",
+       columns(10, 9),
+       kPointRead,
+       612345.678,
+       5712345.2,
+       0,
+       {},
+       around("P;", "", "", "5;x")},
+  });
+}
+
 TEST_F(ColumnReaderTest, ValueWindowAndPointNames) {
   FileOptions window = columns();
   window.valueWindow = true;
