@@ -101,9 +101,12 @@ bool mayGlueToNotation(char c) {
   return b >= 0x80 || (b < 64 && ((kGlue >> b) & 1U) != 0);
 }
 
-// The rules of the cut into a line's values: quotes group nothing, blanks part every word.
+// The rules of the cut into a line's values: quotes group nothing, blanks part every word. A
+// no-break space of code page 1252 stays in its word, where the number's grammar decides whether
+// it groups digits, as U+00A0 does.
 LexRules plainQuoteRules(const FileOptions& options) {
   LexRules rules = lexRulesOf(options, "", false);
+  rules.eightBit = false;
   rules.plainQuotes = true;
   return rules;
 }
