@@ -459,9 +459,12 @@ inline std::string cellKey(const Case& c) {
 }
 
 // Whether the case is one (makesCase), and where its blanks between words are the code page's
-// no-break space, whether its source holds one.
+// no-break space, whether its source holds one. One point a line at the blank separator a no-break
+// space parts no fields: it holds a name or a description together (`Süd West`), as it groups
+// digits, so its cases there are no cases of a blank.
 inline bool isCase(const Case& c) {
-  return makesCase(c) && (!c.noBreak || build(c).source.find('\xA0') != std::string::npos);
+  const bool keepsFields = !vdm::test::acrossLines(kReaders[c.reader].reader) && kReaders[c.reader].separator == " ";
+  return makesCase(c) && (!c.noBreak || (!keepsFields && build(c).source.find('\xA0') != std::string::npos));
 }
 
 // Every case over the readers, the kinds and the places (case_grid.h), and besides these each word
