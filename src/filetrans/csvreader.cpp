@@ -1,6 +1,5 @@
 // CSV point readers.
 #include "filetrans/csvreader.h"
-#include "filetrans/blankruns.h"
 #include "filetrans/notationheight.h"
 #include "filetrans/refusaltexts.h"
 #include "filetrans/textparts.h"
@@ -12,7 +11,6 @@
 #include <string_view>
 
 #include "filetrans/runfiles.h"
-#include "helpers/csv.h"
 #include "helpers/fieldseparator.h"
 #include "platform/system/numberfield.h"
 #include "helpers/tokens.h"
@@ -22,19 +20,6 @@ namespace vdm::filetrans {
 namespace {
 
 constexpr std::size_t kMinNotationChars = 3;
-
-struct FieldSpan {
-  bool exists = false;
-  std::size_t start = 0;  // index of the field's first byte (behind the separator in front)
-  std::size_t end = 0;    // index + 1 of the separator behind, 0 when the field ends the line
-  std::size_t length = 0;
-};
-
-FieldSpan fieldSpan(const std::string& line, const std::string& sep, std::size_t n) {
-  FieldSpan f;
-  f.exists = FASTFIELDSEPLENCSV(line, sep, kQuote, n, f.start, f.end, f.length);
-  return f;
-}
 
 // True when the field is infinity or not-a-number as a number may be written: `inf`, `infinity` or
 // `nan` in either case, a sign in front and blanks around allowed.
@@ -76,22 +61,6 @@ bool writtenInfinityOrNan(std::string_view field) {
   return !word.empty() && wordKind(word, {mark, true}) == WordKind::Number;
 }
 
-// A notation field outside quotes with each tab around it a space: a tab there is a blank, and a
-// notation keeps its blanks as spaces, never as tabs.
-void csvNotationTabsAsSpaces(std::string& field) {
-  // Most fields begin and end with a character of ASCII that is no blank: no blank around them.
-  const auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && !isBlankByte(c); };
-  if (field.empty() || (plain(field.front()) && plain(field.back()))) return;
-  const std::size_t lead = pastBlanks(field, 0), tail = std::max(lead, beforeBlanks(field, field.size()));
-  // Only the blanks around it are looked at: the notation's own bytes stay as they are.
-  for (std::size_t k = 0; k < lead; ++k) {
-    if (isBlankByte(field[k])) field[k] = ' ';
-  }
-  for (std::size_t k = tail; k < field.size(); ++k) {
-    if (isBlankByte(field[k])) field[k] = ' ';
-  }
-}
-
 }  // namespace
 
 CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
@@ -99,14 +68,22 @@ CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, cons
     : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
       notation_(notation),
       separator_(separatorCharacterOrDefault(options.sourceSeparator)),
-      window_(options) {
+      blankSeparator_(separator_ == " "),
+      window_(options),
+      lexer_({}, [&] {
+        LexRules rules;
+        rules.separator = separator_;
+        rules.words = {options.decimalCommaSource ? ',' : '.', notation};
+        return rules;
+      }()) {
   copyRefused_ = options.textTakeOver || options.fieldTakeOver;
 }
 
-std::string CsvPointReader::unquotedValueText(std::size_t field) const {
+std::string CsvPointReader::unquotedValueText(std::size_t n) const {
   // A blank in front of the quote: the quote opens no quoted field.
-  const std::size_t at = pastBlanks(blanked_, field);
-  if (at > field && at < blanked_.size() && blanked_[at] == '"') return texts_[kTextBlankBeforeQuote];
+  if (const Field* f = field(n); f != nullptr && f->words && f->wordFrom > f->start && blanked_[f->wordFrom] == '"') {
+    return texts_[kTextBlankBeforeQuote];
+  }
   // Values parted by a separator of another kind: the file's separator may be that one.
   for (const char other : {';', '|'}) {
     if (separator_ != std::string_view(&other, 1) && blanked_.find(other) != std::string::npos) {
@@ -121,70 +98,132 @@ bool CsvPointReader::outside(double value, bool xAxis) const { return !notation_
 void CsvPointReader::readPointTexts() {
   if (!options_.pointTexts) return;
   const auto take = [&](int position, std::string& into) {
-    if (position <= 0) return;
-    // At the blank separator the fields are those the values are read from, cut by the same runs.
-    const std::string& line = separator_ == " " ? cutTexts_ : line_;
-    std::string text(blankTrimmed(FASTTOKENCSVCOUNT(line, separator_, kQuote, position)));
+    const Field* f = position > 0 ? field(static_cast<std::size_t>(position)) : nullptr;
+    if (f == nullptr) return;
+    // Cut as the values are, read as written.
+    std::string text(blankTrimmed(contentOf(*f, line_)));
     if (!text.empty()) into = std::move(text);
   };
   take(options_.pointNamePosition, record_.pointName);
   take(options_.pointDescriptionPosition, record_.pointDescription);
 }
 
-std::size_t CsvPointReader::writtenAt(std::size_t at) const { return separator_ == " " ? written_[at] : at; }
+std::string CsvPointReader::contentOf(const Field& f, const std::string& line) const {
+  if (!f.quoted) return line.substr(f.start, f.end - f.start);
+  std::string text;
+  const std::size_t last = f.wordTo - 1;
+  for (std::size_t k = f.wordFrom + 1; k < last; ++k) {
+    text += line[k];
+    if (line[k] == '"' && k + 1 < last && line[k + 1] == '"') ++k;
+  }
+  return text;
+}
 
 int CsvPointReader::cutLine(std::string& errorLine, long counter) {
   // The fields are read from the line with the blanks beside them made spaces (a no-break space
   // behind a separator is a blank); the text pieces are cut from the line as written, of the
   // same length.
   blanksAsSpaces(line_, separator_, blanked_);
-  if (separator_ == " ") {
-    // A blank in front of the first field would move every value one field on.
-    if (beginsWithBlankSeparator(line_, separator_)) {
-      return refuseLine(texts_[kTextLineBeginsWithBlank], errorLine, counter);
-    }
-    cutAtBlankRuns(line_, blanked_, cutValues_, cutTexts_, written_);
-    blanked_.swap(cutValues_);
+  // A blank in front of the first field would move every value one field on.
+  if (blankSeparator_ && beginsWithBlankSeparator(line_, separator_)) {
+    return refuseLine(texts_[kTextLineBeginsWithBlank], errorLine, counter);
   }
-  // A record is one line. A quote the line opens and does not close leaves its fields no
-  // reading: the line is refused by its own number, and the lines behind it are records of their
-  // own (a field with a line break in it is no point's field).
-  if (csvQuoteOpen(blanked_, separator_, kQuote)) return refuseLine(texts_[kTextQuoteOpen], errorLine, counter);
-  return -1;
+  // The line is read with a line end behind it, which ends its last word as a separator ends every
+  // other: the lexer then cuts and classifies it in one look, as it does the others.
+  blanked_ += '\n';
+  lexer_.reset(blanked_);
+  const bool cut = cutFields();
+  blanked_.pop_back();
+  // A record is one line. A quote the line opens and does not close leaves its fields no reading:
+  // the line is refused by its own number, and the lines behind it are records of their own (a
+  // field with a line break in it is no point's field).
+  return cut ? -1 : refuseLine(texts_[kTextQuoteOpen], errorLine, counter);
+}
+
+bool CsvPointReader::cutFields() {
+  fields_.clear();
+  endsInSeparator_ = false;
+  const std::size_t size = blanked_.size() - 1;
+  Field f;
+  for (;;) {
+    const Token t = lexer_.next();
+    const auto from = static_cast<std::size_t>(t.from), to = static_cast<std::size_t>(t.to);
+    if (t.type == TokenType::Word) {
+      if (!f.words) {
+        f.wordFrom = from;
+        f.quoted = t.quoted;
+        if (blankSeparator_) f.start = from;
+      } else {
+        f.quoted = false;
+      }
+      f.words = true;
+      f.wordTo = to;
+      continue;
+    }
+    // Where the blank is the separator, a field is its words, and blanks at the line's end end it.
+    if (blankSeparator_) {
+      if (!f.words) break;
+      f.end = f.wordTo;
+      fields_.push_back(f);
+      if (t.type != TokenType::Separator) {
+        endsInSeparator_ = t.blankInFront;
+        break;
+      }
+      f = Field{};
+      continue;
+    }
+    f.end = from;
+    if (!f.words) f.wordFrom = f.wordTo = from;
+    if (t.type == TokenType::Separator) {
+      fields_.push_back(f);
+      f = Field{};
+      f.start = to;
+      continue;
+    }
+    // A separator that ends the line opens no field behind it.
+    if (f.start < size) {
+      fields_.push_back(f);
+    } else {
+      endsInSeparator_ = !fields_.empty();
+    }
+    break;
+  }
+  // A quote left open leaves the line no fields: its word runs to the line's end.
+  return !lexer_.quoteLeftOpen();
 }
 
 void CsvPointReader::takePieces(std::size_t first, std::size_t count) {
-  const FieldSpan lead = fieldSpan(blanked_, separator_, first);
-  if (first > 1 && lead.exists && lead.length > 0) record_.before.assign(line_, 0, writtenAt(lead.start));
-  const FieldSpan last = fieldSpan(blanked_, separator_, first + count - 1);
-  if (last.exists && last.length > 0 && last.end > 0) record_.after.assign(line_, writtenAt(last.end - 1));
+  // A field with nothing in it (an empty one, or "" quoted) starts no text in front.
+  const auto holds = [](const Field& f) { return f.quoted ? f.wordTo - f.wordFrom > 2 : f.end > f.start; };
+  const Field* lead = field(first);
+  if (first > 1 && lead != nullptr && holds(*lead)) record_.before.assign(line_, 0, lead->start);
+  // The text behind starts at the separator behind the last field, where one stands.
+  const std::size_t n = first + count - 1;
+  const Field* last = field(n);
+  if (last != nullptr && holds(*last) && (n < fields_.size() || endsInSeparator_))
+    record_.after.assign(line_, last->end);
 }
 
 int CsvPointReader::refuseFields(std::size_t first, std::size_t count, char mark, std::string& errorLine,
                                  long counter) {
-  const std::string& line = blanked_;
   // A line without the fields of a point is no point at this separator, quoted or not: the
   // separator may be another than the file's ("501111,111";"5800000,5" read at ",").
-  if (!fieldSpan(line, separator_, first + count - 1).exists) {
+  if (fields_.size() < first + count - 1) {
     // A separator that ends the line behind the field in front opens the last field, empty.
-    const FieldSpan inFront = count > 1 ? fieldSpan(line, separator_, first + count - 2) : FieldSpan{};
-    if (inFront.exists && inFront.end > 0 && inFront.end - 1 + separator_.size() == line.size()) {
+    if (count > 1 && fields_.size() == first + count - 2 && endsInSeparator_) {
       // A notation's empty height is judged by the height reader, as in every notation reader.
       if (!notation_) return refuseLine(texts_[kTextValueMissing], errorLine, counter);
       return refuseLine(heightOfField({}, {HeightMode::InLines, mark, separator_, 0}).reason, errorLine, counter);
     }
     // A value without the separator to part it from another: the separator may be another one.
-    const bool values = holdsValueWord(line, {mark, false}, separator_);
+    const bool values = holdsValueWord(blanked_, {mark, false}, separator_);
     return refuseLine(values ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
   }
   // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value
   // in double quotes is unambiguous. A notation's height is such a value.
   const bool quotesNeeded = (!notation_ || options_.threeD) && separator_ == std::string_view(&mark, 1);
   for (std::size_t i = notation_ ? count - 1 : 0; quotesNeeded && i < count; ++i) {
-    const FieldSpan f = fieldSpan(line, separator_, first + i);
-    if (!f.exists || f.start >= line.size() || line[f.start] != '"') {
-      return refuseLine(unquotedValueText(f.exists ? f.start : line.size()), errorLine, counter);
-    }
+    if (!fields_[first + i - 1].quoted) return refuseLine(unquotedValueText(first + i), errorLine, counter);
   }
   return -1;
 }
@@ -199,7 +238,7 @@ std::optional<double> CsvPointReader::numberOf(const std::string& field, char ma
 }
 
 bool CsvPointReader::readFields(std::size_t first, std::size_t count, char mark, Fields& fields) {
-  for (std::size_t i = 0; i < count; ++i) fields.text[i] = FASTTOKENCSVCOUNT(blanked_, separator_, kQuote, first + i);
+  for (std::size_t i = 0; i < count; ++i) fields.text[i] = contentOf(fields_[first + i - 1], blanked_);
   // A notation's height field, empty too, is the height reader's of every notation reader to judge.
   const std::size_t judged = notation_ ? 1 : count;
   if (!std::all_of(fields.text.begin(), fields.text.begin() + judged, [](const auto& v) { return !v.empty(); })) {
@@ -216,8 +255,13 @@ bool CsvPointReader::readFields(std::size_t first, std::size_t count, char mark,
     }
     return true;
   }
-  const FieldSpan field = fieldSpan(blanked_, separator_, first);
-  if (field.start >= blanked_.size() || blanked_[field.start] != '"') csvNotationTabsAsSpaces(fields.text[0]);
+  // A notation keeps the blanks around it outside quotes as spaces, never as tabs: those in front
+  // of its words and behind them, the separator's neighbours, are each a byte.
+  if (const Field& f = fields_[first - 1]; !f.quoted && f.end - f.start != f.wordTo - f.wordFrom) {
+    fields.text[0].assign(f.wordFrom - f.start, ' ');
+    fields.text[0].append(blanked_, f.wordFrom, f.wordTo - f.wordFrom);
+    fields.text[0].append(f.end - f.wordTo, ' ');
+  }
   if (fields.text[0].size() < kMinNotationChars || numberField(fields.text[0], mark)) return false;
   if (!options_.threeD) return true;
   // The height by the one rule of every notation reader, with the run's decimal mark.
@@ -257,15 +301,9 @@ int CsvPointReader::read(PointValues& point, std::string& errorLine, long counte
     if (outside(x, true) || outside(y, false)) return outsideWindow();
   }
   if (linesNoted_) {
-    // The fields read, where they stand in the line as written.
+    // The fields read, where they stand in the line as written: their words, quotes and all.
     LineSpan spans[3];
-    for (std::size_t i = 0; i < count; ++i) {
-      // The field's bytes as they stand, its quotes with them, without the blanks around it.
-      const FieldSpan f = fieldSpan(blanked_, separator_, first + i);
-      const std::size_t end = f.end > 0 ? f.end - 1 : blanked_.size();
-      const std::size_t from = std::min(pastBlanks(blanked_, f.start), end);
-      spans[i] = {writtenAt(from), writtenAt(std::max(from, beforeBlanks(blanked_, end)))};
-    }
+    for (std::size_t i = 0; i < count; ++i) spans[i] = {fields_[first + i - 1].wordFrom, fields_[first + i - 1].wordTo};
     notePointLine({spans[0], spans[1], spans[2]});
   }
   readPointTexts();

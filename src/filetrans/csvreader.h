@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "filetrans/lexer.h"
 #include "filetrans/linereaderbase.h"
 #include "filetrans/valuewindow.h"
 
@@ -22,16 +23,34 @@ class CsvPointReader : public LineReaderBase {
   bool keepLedger(WordLedger* ledger) override { return keepLineLedger(ledger); }
 
  private:
-  // Why the value whose field starts at `field` (or is missing: the line's length) must stand in
+  // One field of the line as its tokens part it: [start, end) its bytes between its separators
+  // (where the blank is the separator, those of its words), [wordFrom, wordTo) those of its words,
+  // empty at `end` where it holds none.
+  struct Field {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::size_t wordFrom = 0;
+    std::size_t wordTo = 0;
+    bool words = false;
+    bool quoted = false;  // one quoted word
+  };
+  // Why the value of field `n` (from 1; beyond the line's fields where it is missing) must stand in
   // quotes and does not.
-  std::string unquotedValueText(std::size_t field) const;
+  std::string unquotedValueText(std::size_t n) const;
   bool outside(double value, bool xAxis) const;
   void readPointTexts();
-  // The steps of read(). Where a byte of the line as read stands in the line as written.
-  std::size_t writtenAt(std::size_t at) const;
-  // The line as its fields are read, in blanked_: -1, or the code of a line refused before its
-  // fields are cut (a blank in front at the blank separator, a quote left open).
+  // The steps of read(). The line's fields from the lexer's tokens, into fields_: -1, or the code of
+  // a line refused before its fields are read (a blank in front at the blank separator, a quote
+  // left open).
   int cutLine(std::string& errorLine, long counter);
+  // The fields of blanked_ (a line end behind it) from the lexer's tokens; false for a quote the line
+  // leaves open.
+  bool cutFields();
+  // Field n (from 1), or none.
+  const Field* field(std::size_t n) const { return n >= 1 && n <= fields_.size() ? &fields_[n - 1] : nullptr; }
+  // The text field `f` holds in `line` (blanked_, or the line as written): a quoted one without its
+  // quotes, a doubled quote in it one.
+  std::string contentOf(const Field& f, const std::string& line) const;
   // The text in front of the point's fields and behind them, as written.
   void takePieces(std::size_t first, std::size_t count);
   // -1 when the line has the point's `count` fields from `first` on, quoted where the separator is
@@ -50,13 +69,12 @@ class CsvPointReader : public LineReaderBase {
 
   bool notation_;
   std::string separator_;
+  bool blankSeparator_;
   ValueWindow window_;
-  // With the blank as separator: the line cut at its runs of blanks, read for the values and, as
-  // written, for the point texts; and for each byte of them, and their end, where it stands in the
-  // line as written.
-  std::string cutValues_;
-  std::string cutTexts_;
-  std::vector<std::size_t> written_;
+  CsvTextLexer lexer_;
+  std::vector<Field> fields_;
+  // A separator ends the line: it opens no field behind it, but stands behind the last one.
+  bool endsInSeparator_ = false;
 };
 
 }  // namespace vdm::filetrans

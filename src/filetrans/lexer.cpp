@@ -145,7 +145,7 @@ class Core {
                   (rules.separator.size() == 1 && static_cast<unsigned char>(rules.separator[0]) >= 0x80)),
         blankSeparator_(rules.separator == " "),
         // Where each tab is a separator of its own, the tab is cut as a one-byte separator is.
-        tabSeparator_(rules.separator == "\t" && !rules.lineFields),
+        tabSeparator_(rules.separator == "\t" && !rules.lineFields && !Source::kCsv),
         // A line's fields hold their quotes as bytes, as columns do.
         plainQuotes_(rules.plainQuotes || rules.lineFields),
         // A separator of more bytes than one that begins in ASCII may not end a word where its
@@ -155,7 +155,9 @@ class Core {
         separatorFirst_(separator_.empty() || blankSeparator_ || tabSeparator_ ? '\n' : separator_[0]),
         classes_(kClasses),
         lineFields_(rules.lineFields),
-        ownTab_(rules.lineFields && rules.separator == "\t") {
+        ownTab_(rules.lineFields && rules.separator == "\t"),
+        csvTab_(Source::kCsv && rules.separator == "\t"),
+        csvBlankSeparator_(Source::kCsv && blankSeparator_) {
     if (!separator_.empty()) classes_[static_cast<unsigned char>(separator_[0])] |= kStop;
   }
 
@@ -166,6 +168,7 @@ class Core {
     from_ = start;
     lineOpen_ = wordLast_ = blankBeforeWord_ = tabBeforeWord_ = ended_ = overrun_ = false;
     blanksBeforeWord_ = 0;
+    if constexpr (Source::kCsv) csvOpen_ = false;
   }
   // Inlined into each lexer's own next(), so that a token is built where its reader wants it.
   [[gnu::always_inline]] inline Token next();
@@ -173,12 +176,13 @@ class Core {
     return token.overlong ? std::string_view() : source_.text(token.from, token.to);
   }
   std::int64_t position() const { return pos_; }
+  bool csvOpen() const { return csvOpen_; }
 
  private:
   std::size_t blankAt(std::int64_t p) {
     const char c = source_.at(p);
     if (lineFields_) return fieldBlankAt(c);
-    if (isOneByteBlank(c)) return 1;
+    if (isOneByteBlank(c)) return c == '\t' && csvTabs() ? 0 : 1;
     if (eightBit_ || (c != '\xC2' && c != '\xE2')) return 0;
     // A wide blank's bytes are all held before it is looked at, so that where the stream's span ends
     // inside one it is a blank all the same.
@@ -221,6 +225,14 @@ class Core {
   std::int64_t quotedEnd(std::int64_t from);
   std::int64_t plainEnd(std::int64_t from);
   Token overlongWord(std::int64_t to, bool blankInFront);
+  // CSV's fields (a source whose kCsv holds): a word that begins with a quote, and whether a run of
+  // blanks parts fields. Every other cut knows at its making that it never asks.
+  Token csvQuotedWord(std::int64_t from, bool blankInFront, bool fieldStart);
+  bool csvRunParts(std::int64_t from) const;
+  // A run of blanks from `from` that parts no CSV fields where the blank is the separator.
+  bool csvKeepsRun(std::int64_t from) const { return Source::kCsv && csvBlankSeparator_ && !csvRunParts(from); }
+  // Each tab a separator of CSV's fields.
+  bool csvTabs() const { return Source::kCsv && csvTab_; }
 
   Source source_;
   std::int64_t pos_;
@@ -245,6 +257,9 @@ class Core {
   std::array<unsigned char, 256> classes_;
   bool lineFields_;  // LexRules::lineFields
   bool ownTab_;      // each tab a separator of its own
+  bool csvTab_;             // CSV's fields where the tab is the separator: each tab one
+  bool csvBlankSeparator_;  // CSV's fields where the blank is the separator
+  bool csvOpen_ = false;    // ... and a quote was left open
 };
 
 template <class Source>
@@ -286,7 +301,7 @@ inline Token Core<Source>::next() {
   // or the tab. The spaces and tabs the stream holds go by at once; where an ASCII byte that is no
   // blank stands behind them in the bytes held, no wider blank and no end of the source is looked for.
   bool held = false;
-  if (source_.has(pos_)) {
+  if (!csvTabs() && source_.has(pos_)) {
     const std::string_view bytes = source_.held(pos_);
     std::size_t n = 0;
     bool tabs = false;
@@ -337,7 +352,7 @@ inline Token Core<Source>::next() {
     return marked({TokenType::LineEnd, from, pos_, WordKind::Text, false, blankInFront}, blanks, tab);
   }
   lineOpen_ = true;
-  if (wordLast_ && pos_ > blankFrom && (blankSeparator_ || (tabSeparator_ && tab))) {
+  if (wordLast_ && pos_ > blankFrom && (blankSeparator_ || (tabSeparator_ && tab)) && !csvKeepsRun(blankFrom)) {
     wordLast_ = false;
     blankBeforeWord_ = true;
     tabBeforeWord_ = tab;
@@ -362,7 +377,6 @@ inline Token Core<Source>::word(bool blankInFront) {
   const std::int64_t from = pos_;
   from_ = from;
   overrun_ = false;
-  wordLast_ = true;
   if (quick_ && source_.at(from) != '"') {
     // A word of ASCII that ends at a blank, a line break or the separator within the bytes held: cut
     // and classified in one look at its bytes.
@@ -379,6 +393,7 @@ inline Token Core<Source>::word(bool blankInFront) {
     }
     for (unsigned c = 0; q != last && ((c = classes_[*q]) & kStop) == 0; ++q) shapes |= c;
     if (q != last && *q < 0x80) {
+      wordLast_ = true;
       const auto n = static_cast<std::size_t>(q - first);
       Token t{TokenType::Word, from, from + static_cast<std::int64_t>(n), WordKind::Number, false, blankInFront};
       const std::string_view text(held.data(), n);
@@ -387,6 +402,9 @@ inline Token Core<Source>::word(bool blankInFront) {
       return t;
     }
   }
+  const bool fieldStart = !wordLast_;
+  wordLast_ = true;
+  if (Source::kCsv && source_.at(from) == '"') return csvQuotedWord(from, blankInFront, fieldStart);
   return wholeWord(from, blankInFront);
 }
 
@@ -451,6 +469,68 @@ std::int64_t Core<Source>::plainEnd(std::int64_t from) {
   return k;
 }
 
+// A word that begins with a quote in CSV's fields. The quote opens a quoted word where it is its
+// field's first byte: behind the separator or the line's start with no blank between, where the
+// blank is the separator behind the blanks in front. It closes at a quote behind which blanks and
+// then the separator or the line's end follow; a quote doubled or alone is of its text. Where no
+// quote closes it, the word is open and runs to the line's end. A quote anywhere else begins a
+// plain word.
+template <class Source>
+Token Core<Source>::csvQuotedWord(std::int64_t from, bool blankInFront, bool fieldStart) {
+  std::int64_t end = from;
+  bool quoted = false;
+  bool open = false;
+  if (!fieldStart || (blankInFront && !blankSeparator_)) {
+    end = plainEnd(from);
+  } else {
+    open = true;
+    std::int64_t k = from + 1;
+    while (holds(k)) {
+      const char d = source_.at(k);
+      if (d == '\n' || d == '\r') break;
+      if (d != '"') {
+        k += characterAt(k);
+        continue;
+      }
+      std::int64_t behind = k + 1;
+      while (holds(behind)) {
+        const std::size_t n = blankAt(behind);
+        if (n == 0) break;
+        behind += static_cast<std::int64_t>(n);
+      }
+      if ((blankSeparator_ && behind > k + 1) || !holds(behind) || source_.at(behind) == '\n' ||
+          source_.at(behind) == '\r' || separatorAt(behind)) {
+        end = k + 1;
+        quoted = true;
+        open = false;
+        break;
+      }
+      k += holds(k + 1) && source_.at(k + 1) == '"' ? 2 : 1;
+    }
+    if (open) {
+      end = k;
+      csvOpen_ = true;
+    }
+  }
+  overrun_ = false;
+  pos_ = end;
+  const std::string_view text = source_.text(from, end);
+  Token t{TokenType::Word, from, end, WordKind::Number, quoted, blankInFront};
+  t.hasValue = readPlainNumber(text, words_.decimalMark, t.value);
+  if (!t.hasValue) t.kind = wordKind(text, words_);
+  return t;
+}
+
+// Whether the run of blanks from `from` to the cut's place parts two of CSV's fields where the blank
+// is the separator: it holds a space or a tab.
+template <class Source>
+bool Core<Source>::csvRunParts(std::int64_t from) const {
+  for (std::int64_t k = from; k < pos_; ++k) {
+    if (!source_.has(k) || isBlankByte(source_.at(k))) return true;
+  }
+  return false;
+}
+
 // A word longer than the stream's span, held up to `to`: its kind from its first bytes, and the
 // rest passed through with the stream's mark, so that none of it is held.
 template <class Source>
@@ -490,6 +570,7 @@ std::size_t widthCut(std::string_view text, std::size_t at, std::size_t end, int
 }
 
 struct TextLexer::View {
+  static constexpr bool kCsv = false;
   std::string_view t;
   bool has(std::int64_t p) const { return p < static_cast<std::int64_t>(t.size()); }
   char at(std::int64_t p) const { return t[static_cast<std::size_t>(p)]; }
@@ -506,6 +587,7 @@ struct TextLexer::View {
 };
 
 struct StreamLexer::Stream {
+  static constexpr bool kCsv = false;
   TextStream* t;
   bool has(std::int64_t p) const { return t->has(p); }
   char at(std::int64_t p) const { return (*t)[p]; }
@@ -537,6 +619,27 @@ TextLexer::~TextLexer() = default;
 void TextLexer::reset(std::string_view text) { core().restart(View{text}, 0); }
 Token TextLexer::next() { return core().next(); }
 std::string_view TextLexer::text(const Token& token) const { return core().text(token); }
+
+struct CsvTextLexer::View : TextLexer::View {
+  static constexpr bool kCsv = true;
+};
+
+lexing::Core<CsvTextLexer::View>& CsvTextLexer::core() {
+  return *std::launder(reinterpret_cast<lexing::Core<View>*>(core_));
+}
+const lexing::Core<CsvTextLexer::View>& CsvTextLexer::core() const {
+  return *std::launder(reinterpret_cast<const lexing::Core<View>*>(core_));
+}
+CsvTextLexer::CsvTextLexer(std::string_view text, const LexRules& rules) {
+  static_assert(sizeof(lexing::Core<View>) <= kCoreBytes && alignof(lexing::Core<View>) <= 8 &&
+                std::is_trivially_destructible_v<lexing::Core<View>>);
+  new (core_) lexing::Core<View>(View{{text}}, 0, rules);
+}
+CsvTextLexer::~CsvTextLexer() = default;
+void CsvTextLexer::reset(std::string_view text) { core().restart(View{{text}}, 0); }
+Token CsvTextLexer::next() { return core().next(); }
+std::string_view CsvTextLexer::text(const Token& token) const { return core().text(token); }
+bool CsvTextLexer::quoteLeftOpen() const { return core().csvOpen(); }
 
 StreamLexer::StreamLexer(TextStream& stream, std::int64_t start, const LexRules& rules)
     : core_(std::make_unique<lexing::Core<Stream>>(Stream{&stream}, start, rules)) {}

@@ -95,9 +95,40 @@ class TextLexer {
   std::string_view text(const Token& token) const;
 
  private:
+  friend class CsvTextLexer;
   struct View;
   // The cut is held in place, not on the heap: a reader may make a lexer for every line it looks
   // at, and its making costs no allocation.
+  static constexpr std::size_t kCoreBytes = 352;
+  lexing::Core<View>& core();
+  const lexing::Core<View>& core() const;
+  alignas(8) unsigned char core_[kCoreBytes];
+};
+
+// The tokens of a CSV line, TextLexer's cut by CSV's fields. A quote opens a quoted word only as a
+// field's first byte (where the blank is the separator, behind the blanks in front of the field),
+// and closes it only where blanks and then the separator or the line's end follow; any other quote
+// inside, a doubled one as well, is of its text. Where the tab is the separator, each tab is a
+// separator of its own, so that two in a row enclose an empty field; where the blank is, only a run
+// that holds a space or a tab parts two fields, and a run of wider blanks alone (one that may group
+// digits) stays inside its field. A quote at a field's start that its line does not close opens a
+// word that runs to the line's end, separators and all: no field behind it can be told. A lexer of
+// its own, so that no other reader's cut asks for any of this.
+class CsvTextLexer {
+ public:
+  CsvTextLexer(std::string_view text, const LexRules& rules);
+  ~CsvTextLexer();
+  CsvTextLexer(const CsvTextLexer&) = delete;
+  CsvTextLexer& operator=(const CsvTextLexer&) = delete;
+  void reset(std::string_view text);
+  Token next();
+  std::string_view text(const Token& token) const;
+  // A quote was left open in the text since the lexer was made or reset: the last word given runs
+  // from it to the line's end.
+  bool quoteLeftOpen() const;
+
+ private:
+  struct View;
   static constexpr std::size_t kCoreBytes = 352;
   lexing::Core<View>& core();
   const lexing::Core<View>& core() const;

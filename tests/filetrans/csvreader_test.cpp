@@ -225,15 +225,21 @@ TEST_F(CsvReaderTest, NotationTextsAndPointNames) {
         });
 }
 
-// A point name loses the blanks around its field, tabs and no-break spaces of both code pages too.
+// A point name loses the blanks around its field, tabs and no-break spaces of both code pages too,
+// and is cut by the fields the values are read from: a wider blank behind a value's closing quote
+// leaves the quote closing there.
 TEST_F(CsvReaderTest, PointNamesWithoutTheBlanksAroundThem) {
-  check({.namePosition = 3},
-        {
-            {"spaces and tabs", "1;2; \tP 1\t ", kPointRead, 1, 2, 0, "", "", 0, "", "P 1"},
-            {"no-break spaces", "1;2;\xC2\xA0P 1\xC2\xA0\xA0", kPointRead, 1, 2, 0, "", "", 0, "", "P 1"},
-            {"thin and narrow no-break spaces", "1;2;\xE2\x80\x89P 1\xE2\x80\xAF", kPointRead, 1, 2, 0, "", "", 0, "",
-             "P 1"},
-        });
+  check(
+      {.namePosition = 3},
+      {
+          {"a no-break space behind a quoted value", "1;\"2\"\xC2\xA0;P 1", kPointRead, 1, 2, 0, "", "", 0, "", "P 1"},
+          {"a thin space behind a quoted value", "\"1\"\xE2\x80\x89;2;\"P 1\"", kPointRead, 1, 2, 0, "", "", 0, "",
+           "P 1"},
+          {"spaces and tabs", "1;2; \tP 1\t ", kPointRead, 1, 2, 0, "", "", 0, "", "P 1"},
+          {"no-break spaces", "1;2;\xC2\xA0P 1\xC2\xA0\xA0", kPointRead, 1, 2, 0, "", "", 0, "", "P 1"},
+          {"thin and narrow no-break spaces", "1;2;\xE2\x80\x89P 1\xE2\x80\xAF", kPointRead, 1, 2, 0, "", "", 0, "",
+           "P 1"},
+      });
 }
 
 // At the blank separator the point name, the description and a notation are fields cut by the

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/system/numberfield.h"
@@ -35,8 +36,19 @@ char kindLetter(WordKind kind) {
   return '?';
 }
 
-// The tokens as one line: a word as its text, "/" and its kind (and "q" when quoted, "_" in front
-// of it when a blank stands there), a separator "S", a line end "E", the end "$".
+// Whether a CSV line's cut has met a quote it leaves open.
+template <class Lexer>
+bool quoteLeftOpen(const Lexer& lexer) {
+  if constexpr (std::is_same_v<Lexer, CsvTextLexer>) {
+    return lexer.quoteLeftOpen();
+  } else {
+    return false;
+  }
+}
+
+// The tokens as one line: a word as its text, "/" and its kind (and "q" when quoted, "o" when a CSV
+// line leaves its quote open, "_" in front of it when a blank stands there), a separator "S", a line
+// end "E", the end "$".
 template <class Lexer>
 std::string tokens(Lexer& lexer) {
   std::string out;
@@ -46,7 +58,7 @@ std::string tokens(Lexer& lexer) {
     switch (t.type) {
       case TokenType::Word:
         out += (t.blankInFront ? "_" : "") + std::string(t.overlong ? "<long>" : lexer.text(t)) + "/" +
-               kindLetter(t.kind) + (t.quoted ? "q" : "");
+               kindLetter(t.kind) + (t.quoted ? "q" : "") + (quoteLeftOpen(lexer) ? "o" : "");
         break;
       case TokenType::Separator:
         out += 'S';
@@ -93,6 +105,7 @@ TEST(Lexer, CutsAndClassifiesEveryWordWhole) {
     std::string text;
     LexRules rules;
     std::string expected;
+    bool csv = false;  // a CSV line's cut (CsvTextLexer)
   };
   const Row rows[] = {
       {"a mark glued to digits makes a word only like a number", "12%;#12;(12);612346.5;-;P1", at(";"),
@@ -142,16 +155,36 @@ TEST(Lexer, CutsAndClassifiesEveryWordWhole) {
        "1/N S _\xC2\xA0/T S _2\xE2\x80\x89/L E $"},
       {"empty lines are lines", "1\n\n  \n", at(";"), "1/N E E E $"},
       {"nothing", "", at(";"), "$"},
+      {"CSV: a quote opens a quoted word only as its field's first byte", "\"P 1\";x \"a;b\"; \"c\";\"d\" ;e\"f",
+       at(";"), "\"P 1\"/Aq S x/A _\"a/T S b\"/A S _\"c\"/T S \"d\"/Tq S e\"f/A E $", true},
+      {"CSV: a quote closes only in front of blanks and the separator or the line's end",
+       "\"a\"b\";\"x\"\"\";\"p\"\"q\" ;\"\"", at(";"), "\"a\"b\"/Tq S \"x\"\"\"/Tq S \"p\"\"q\"/Tq S \"\"/Tq E $",
+       true},
+      {"CSV: a quote left open runs to the line's end, separators and all", "1;\"a;b \"c", at(";"),
+       "1/N S \"a;b \"c/Ao E $", true},
+      {"CSV: each tab is a separator where the tab is", "\t1\t\t2 3\t", at("\t"), "S 1/N S S 2/N _3/N S E $", true},
+      {"CSV: where the blank is the separator, a run of wider blanks alone parts no fields",
+       "1\xE2\x80\x89"
+       "2  \"a b\"\t\"c\" d\"e\"",
+       at(" "), "1/N _2/N S _\"a b\"/Aq S _\"c\"/Tq S _d\"e\"/A E $", true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    EXPECT_EQ(tokens(row.text, row.rules), row.expected);
     // A lexer reset to the row's text after cutting another, a quote left open and no line end at
     // its end, cuts it as a new one does.
-    TextLexer reused("\"open 1;2", row.rules);
-    tokens(reused);
-    reused.reset(row.text);
-    EXPECT_EQ(tokens(reused), row.expected);
+    const auto check = [&](auto& lexer, auto& reused) {
+      EXPECT_EQ(tokens(lexer), row.expected);
+      tokens(reused);
+      reused.reset(row.text);
+      EXPECT_EQ(tokens(reused), row.expected);
+    };
+    if (row.csv) {
+      CsvTextLexer lexer(row.text, row.rules), reused("\"open 1;2", row.rules);
+      check(lexer, reused);
+    } else {
+      TextLexer lexer(row.text, row.rules), reused("\"open 1;2", row.rules);
+      check(lexer, reused);
+    }
   }
 }
 
