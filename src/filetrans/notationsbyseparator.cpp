@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "filetrans/blockreader.h"
@@ -33,6 +34,9 @@ struct StreamPointReader::NotationTokens {
   };
   struct Answer {
     bool read = false;
+    // A point read has its notation here, or, while it is the last point opened, in wordText: most
+    // answers are given before another notation comes, and their notation is never copied.
+    bool inWordText = false;
     std::string notation;
     double h = 0.0;
     int why = 0;
@@ -48,8 +52,7 @@ struct StreamPointReader::NotationTokens {
     bool active = false;
     bool heightDue = false;  // in 3D the next word on the line is the height, whatever it holds
     int textInField = 0;     // words passed as text behind the point since the last separator
-    Word notation;
-    std::string text;
+    Word notation;           // its text stands in wordText
     double h = 0.0;
     std::int64_t inPointTo = 0;  // behind the notation, or its height
     int why = 0;
@@ -94,10 +97,9 @@ struct StreamPointReader::NotationTokens {
     if (waiting == 0) head = 0;
     if (head + waiting == answers.size()) answers.emplace_back();
     Answer& a = answers[head + waiting++];
-    a.read = a.namesSeparator = false;
+    a.read = a.namesSeparator = a.inWordText = false;
     a.why = 0;
     a.h = 0.0;
-    a.notation.clear();
     return a;
   }
 
@@ -178,9 +180,10 @@ struct StreamPointReader::NotationTokens {
     open.refusedFrom = -1;
     open.textInField = 0;
     open.mark = false;
-    std::string_view text = wordText;
-    if (word.quoted && text.size() >= 2 && text.front() == '"') text = text.substr(1, text.size() - 2);
-    open.text.assign(text);
+    if (word.quoted && wordText.size() >= 2 && wordText.front() == '"') {
+      wordText.pop_back();
+      wordText.erase(0, 1);
+    }
     open.inPointTo = open.lastTo = word.to;
     if (glued) {
       open.why = kTextNotationValueBehind;
@@ -286,7 +289,7 @@ struct StreamPointReader::NotationTokens {
     a.to = std::max(open.lastTo, open.inPointTo);
     if (open.refusedFrom < 0) {
       a.read = true;
-      a.notation.assign(open.text);
+      a.inWordText = true;
       a.h = open.h;
       a.ranges[0][0] = open.notation.from;
       a.ranges[0][1] = open.inPointTo;
@@ -326,9 +329,11 @@ struct StreamPointReader::NotationTokens {
       const int join = joins(held[heldWords - 1], k, text);
       if (join == 2) {
         // A sheet and its quadrant: one notation, whatever follows.
-        if (heldWords == 2) release(0, false);
+        if (heldWords == 2) {
+          release(0, false);
+          held[0] = std::move(held[1]);
+        }
         Held& a = held[0];
-        a = heldWords == 2 ? held[1] : held[0];
         heldWords = 1;
         joinInto(a, k, text, true);
         release(0, true);
@@ -339,7 +344,7 @@ struct StreamPointReader::NotationTokens {
         if (heldWords == 2) {
           // The run in front goes alone; the last two may be one.
           release(0, false);
-          held[0] = held[1];
+          held[0] = std::move(held[1]);
         }
         Held& b = held[1];
         b.stuck = b.separatorBehind = false;
@@ -428,23 +433,24 @@ struct StreamPointReader::NotationTokens {
 
   // Gives the held word `at` on, then the separator behind it.
   void release(int at, bool /*joined*/) {
-    const Held h = held[at];
+    // Nothing a step does touches the held words.
+    const Held& h = held[at];
     step(h.token, h.text, h.stuck);
     if (h.separatorBehind) step(h.separator, {});
   }
   void releaseAll() {
     if (heldWords == 2) {
-      Held a = held[0];
+      Held& a = held[0];
       joinInto(a, held[1].token, held[1].text, false);
       a.separatorBehind = held[1].separatorBehind;
       a.separator = held[1].separator;
-      held[0] = a;
     }
     if (heldWords > 0) release(0, heldWords == 2);
     heldWords = 0;
   }
 
-  void step(const Token& k, std::string_view text, bool stuck = false) {
+  // Asked of every token: inlined.
+  [[gnu::always_inline]] void step(const Token& k, std::string_view text, bool stuck = false) {
     switch (k.type) {
       case TokenType::Word:
         addWord(k, text, stuck);
@@ -481,7 +487,9 @@ struct StreamPointReader::NotationTokens {
     w.overlong = k.overlong;
     w.hasValue = k.hasValue;
     w.value = k.value;
-    w.digits = !text.empty() && std::all_of(text.begin(), text.end(), isDigitChar);
+    // Digits alone matter to a sheet and to a name's digits, which are a number.
+    w.digits =
+        (sheets || k.kind == WordKind::Number) && !text.empty() && std::all_of(text.begin(), text.end(), isDigitChar);
     w.shortRun = sheets && k.kind == WordKind::Name && !k.quoted && text.size() < 3 &&
                  std::all_of(text.begin(), text.end(), isAlnumChar) &&
                  std::any_of(text.begin(), text.end(), isDigitChar);
@@ -510,6 +518,13 @@ struct StreamPointReader::NotationTokens {
     wordsInFront = inFront;
     if (!w.overlong &&
         (w.kind == WordKind::Notation || w.kind == WordKind::GluedNotation || (sheets && w.digits) || w.shortRun)) {
+      // The point closed last, if its answer still waits, keeps its notation.
+      for (std::size_t k = head; k < head + waiting; ++k) {
+        if (answers[k].inWordText) {
+          answers[k].notation = std::move(wordText);
+          answers[k].inWordText = false;
+        }
+      }
       wordText.assign(inner);
     }
   }
@@ -570,7 +585,7 @@ int StreamPointReader::notationsBySeparator(PointValues& point, std::string& err
   if (!a.read) {
     return pointFailed(errorLine, a.namesSeparator ? separatorNamed(texts_[a.why], sep) : texts_[a.why]);
   }
-  point.notation.assign(a.notation);
+  point.notation.assign(a.inWordText ? n.wordText : a.notation);
   point.h = a.h;
   point.x = point.y = 0.0;
   return kPointRead;
