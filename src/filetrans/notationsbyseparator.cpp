@@ -50,9 +50,9 @@ struct StreamPointReader::NotationTokens {
   // notation are its height and what stands behind it.
   struct Open {
     bool active = false;
-    bool heightDue = false;  // in 3D the next word on the line is the height, whatever it holds
-    int textInField = 0;     // words passed as text behind the point since the last separator
-    Word notation;           // its text stands in wordText
+    bool heightDue = false;         // in 3D the next word on the line is the height, whatever it holds
+    int textInField = 0;            // words passed as text behind the point since the last separator
+    std::int64_t notationFrom = 0;  // its text stands in wordText
     double h = 0.0;
     std::int64_t inPointTo = 0;  // behind the notation, or its height
     int why = 0;
@@ -174,7 +174,7 @@ struct StreamPointReader::NotationTokens {
   void openPoint(bool glued, bool heightDue) {
     open.active = true;
     open.heightDue = heightDue;
-    open.notation = word;
+    open.notationFrom = word.from;
     open.h = 0.0;
     open.why = 0;
     open.refusedFrom = -1;
@@ -242,7 +242,7 @@ struct StreamPointReader::NotationTokens {
           open.inPointTo = w.to;
           return true;
         }
-        refusePoint(open.notation.from, heightWordRefusal(text, heightRules));
+        refusePoint(open.notationFrom, heightWordRefusal(text, heightRules));
         return true;
       }
       const NotationCell cell = cellOf(w, NotationPlace::Between, text);
@@ -252,7 +252,7 @@ struct StreamPointReader::NotationTokens {
       if ((why == kTextHeightNotANumber || why == kTextValueSign) && !w.overlong && !w.quoted) {
         why = heightWordRefusal(text, heightRules);
       }
-      refusePoint(open.notation.from, why);
+      refusePoint(open.notationFrom, why);
       return true;
     }
     if (notation) return false;
@@ -291,13 +291,13 @@ struct StreamPointReader::NotationTokens {
       a.read = true;
       a.inWordText = true;
       a.h = open.h;
-      a.ranges[0][0] = open.notation.from;
+      a.ranges[0][0] = open.notationFrom;
       a.ranges[0][1] = open.inPointTo;
       a.rangeCount = 1;
       return;
     }
     a.why = open.why;
-    a.ranges[0][0] = open.notation.from;
+    a.ranges[0][0] = open.notationFrom;
     if (open.refusedFrom <= open.inPointTo) {
       a.ranges[0][1] = open.lastTo;
       a.rangeCount = 1;
@@ -461,7 +461,7 @@ struct StreamPointReader::NotationTokens {
         if (open.active && open.heightDue) {
           // An empty field where the height belongs: it is missing.
           open.heightDue = false;
-          refusePoint(open.notation.from, heightWordRefusal({}, heightRules));
+          refusePoint(open.notationFrom, heightWordRefusal({}, heightRules));
         }
         open.textInField = 0;
         fieldEnds(true, false, k.from, k.blanks);
@@ -478,7 +478,8 @@ struct StreamPointReader::NotationTokens {
     }
   }
 
-  void addWord(const Token& k, std::string_view text, bool stuck) {
+  // Asked of every word: inlined.
+  [[gnu::always_inline]] void addWord(const Token& k, std::string_view text, bool stuck) {
     Word w;
     w.from = k.from;
     w.to = k.to;
