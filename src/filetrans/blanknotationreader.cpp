@@ -4,6 +4,7 @@
 #include "filetrans/textparts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -169,10 +170,23 @@ bool pairShape(std::string_view a, WordKind aKind, std::string_view second, Word
   return allDigits(second) || bKind != WordKind::Number;
 }
 
+// 1 for an ASCII digit, 2 for an ASCII letter, 0 for any other byte.
+constexpr std::array<unsigned char, 256> kAlnumMarks = [] {
+  std::array<unsigned char, 256> marks{};
+  for (int c = 0; c < 256; ++c) {
+    const char b = static_cast<char>(c);
+    const bool letter = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    marks[static_cast<std::size_t>(c)] = b >= '0' && b <= '9' ? 1 : letter ? 2 : 0;
+  }
+  return marks;
+}();
+
+// Asked of every word the reader by the sheet's blank looks at.
 WordShape shapeOf(std::string_view w, char decimalMark) {
   WordShape s;
   unsigned marks = 0;
-  while (s.run < w.size() && isAlnumChar(w[s.run])) marks |= isDigitChar(w[s.run++]) ? 1u : 2u;
+  for (unsigned m = 0; s.run < w.size() && (m = kAlnumMarks[static_cast<unsigned char>(w[s.run])]) != 0; ++s.run)
+    marks |= m;
   s.whole = s.run == w.size() && s.run > 0;
   s.runLetters = marks == 2u;
   s.runDigits = marks == 1u;
@@ -804,16 +818,23 @@ int BlankNotationBlockReader::notationAhead(std::size_t k, bool alone) {
 void BlankNotationBlockReader::openNotation(std::size_t words) {
   const Item& a = peek(0);
   Open& o = open_;
-  o = {};
+  o.reset();
   o.is = true;
-  o.notation = a.text();
   o.ranges[0] = {a.from, a.to};
   o.count = 1;
   if (words == 2) {
     const Item& b = peek(1);
-    o.notation += ' ';
-    o.notation.append(b.text(), 0, b.shape.pairRun);
+    // Two words parted by one space that the stream still holds are copied as they stand, in one.
+    if (b.from == a.to + 1 && a.from >= stream_.first() && stream_[a.to] == ' ') {
+      o.notation.assign(stream_.text(a.from, b.from + static_cast<std::int64_t>(b.shape.pairRun)));
+    } else {
+      o.notation = a.text();
+      o.notation += ' ';
+      o.notation.append(b.text(), 0, b.shape.pairRun);
+    }
     o.ranges[0].second = b.to;
+  } else {
+    o.notation = a.text();
   }
   // A width cuts the notation; what it cut off goes as text with the notation's words.
   if (const auto limit = static_cast<std::size_t>(std::max(0, options_.widthX));
@@ -912,7 +933,7 @@ void BlankNotationBlockReader::gluedAlone() {
   // A word with what a number may start with glued to a notation is read two ways: a point of its
   // own refused, whatever stands around it, that takes the rest of its line up to the next notation.
   const std::size_t words = peek(0).kind == WordKind::GluedNotation ? 1 : 2;
-  open_ = {};
+  open_.reset();
   open_.is = true;
   open_.ranges[0] = {peek(0).from, peek(words - 1).to};
   open_.count = 1;
