@@ -486,7 +486,8 @@ void WidthNotations::markAsText(Span sign) {
   }
 }
 
-void WidthNotations::add(const Token& t, std::string_view text) {
+// Asked of every token: inlined into the read call.
+[[gnu::always_inline]] inline void WidthNotations::add(const Token& t, std::string_view text) {
   if (t.type == TokenType::Separator) {
     // A semicolon parts words as a blank does, and a name from digits behind it.
     behindName_ = false;
@@ -513,7 +514,9 @@ void WidthNotations::add(const Token& t, std::string_view text) {
   wordAt(t, text, w, value ? sign : Span{-1, -1});
 }
 
-void WidthNotations::wordAt(const Token& t, std::string_view text, const Word& w, Span sign) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline void WidthNotations::wordAt(const Token& t, std::string_view text, const Word& w,
+                                                          Span sign) {
   if (open_.is && open_.seek == Seek::Taking) {
     if (w.role == NotationRole::Glued) {
       close();
@@ -603,7 +606,8 @@ void WidthNotations::heightAt(const Token& t, std::string_view text, const Word&
   open_.seek = Seek::Behind;
 }
 
-void WidthNotations::open(const Token& t, std::string_view text, const Word& w) {
+// Asked of every notation: inlined.
+[[gnu::always_inline]] inline void WidthNotations::open(const Token& t, std::string_view text, const Word& w) {
   restart();
   open_.words.push_back({t.from, t.to});
   // A word longer than the stream holds, a width that cuts every notation to none, and a notation
@@ -655,7 +659,8 @@ void WidthNotations::nextPiece(TextStream& t) {
   close();
 }
 
-void WidthNotations::close() {
+// Asked at every line end: inlined.
+[[gnu::always_inline]] inline void WidthNotations::close() {
   if (!open_.is) return;
   open_.is = false;
   Answer& a = pushAnswer();
