@@ -673,7 +673,8 @@ const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_vie
   return moreWords(most);
 }
 
-const std::vector<SheetWord>& BlankNotationLineReader::moreWords(std::size_t most) {
+// Asked of every line: inlined.
+[[gnu::always_inline]] inline const std::vector<SheetWord>& BlankNotationLineReader::moreWords(std::size_t most) {
   while (!lineEnded_ && words_.size() < most) {
     const Token t = lexer_->next();
     if (t.type == TokenType::End) {
@@ -770,7 +771,8 @@ const BlankNotationBlockReader::Item& BlankNotationBlockReader::peekMore(std::si
   return ring_[(head_ + k) % kRing];
 }
 
-void BlankNotationBlockReader::drop(std::size_t n) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline void BlankNotationBlockReader::drop(std::size_t n) {
   for (std::size_t k = 0; k < n && items_ > 0; ++k) {
     const Item& it = ring_[head_];
     // A name's word makes the digits right behind it its own.
@@ -780,7 +782,8 @@ void BlankNotationBlockReader::drop(std::size_t n) {
   }
 }
 
-bool BlankNotationBlockReader::sheetAhead(std::size_t k, bool glued) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline bool BlankNotationBlockReader::sheetAhead(std::size_t k, bool glued) {
   const Item& a = peek(k);
   if (a.is != Item::Is::Word || !a.shape.sheetDigits || a.quoted) return false;
   const Item& b = peek(k + 1);
@@ -797,7 +800,8 @@ bool BlankNotationBlockReader::gluedAhead(std::size_t k, bool pairs) {
   return pairShapeOf(a.shape, a.kind, b.shape, b.shape.run, WordKind::Text) && !sheetAhead(k + 1, false);
 }
 
-int BlankNotationBlockReader::notationAhead(std::size_t k, bool alone) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline int BlankNotationBlockReader::notationAhead(std::size_t k, bool alone) {
   const Item& a = peek(k);
   if (a.is != Item::Is::Word || a.quoted || a.size == 0) return 0;
   const auto limit = static_cast<std::size_t>(std::max(0, options_.widthX));
@@ -941,7 +945,8 @@ void BlankNotationBlockReader::gluedAlone() {
   drop(words);
 }
 
-bool BlankNotationBlockReader::stepWord() {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline bool BlankNotationBlockReader::stepWord() {
   const Item& a = peek(0);
   if (a.is == Item::Is::End) {
     closeOpen();
@@ -974,7 +979,8 @@ bool BlankNotationBlockReader::stepWord() {
   return true;
 }
 
-void BlankNotationBlockReader::seekWord(bool nameDigits) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline void BlankNotationBlockReader::seekWord(bool nameDigits) {
   const Item& a = peek(0);
   if (const int words = notationAhead(0, true); words > 0) return openNotation(static_cast<std::size_t>(words));
   if (gluedHere()) return gluedAlone();

@@ -387,7 +387,8 @@ struct StreamPointReader::NotationTokens {
   }
 
   // 2: the word `k` is the quadrant of the held sheet; 1: two runs of one notation; 0: neither.
-  int joins(const Held& a, const Token& k, std::string_view text) const {
+  // Asked of every word a sheet may begin with: inlined.
+  [[gnu::always_inline]] int joins(const Held& a, const Token& k, std::string_view text) const {
     if (k.quoted || k.overlong || text.empty()) return 0;
     const std::string_view first = a.text;
     const auto lower = [&](std::size_t at) { return static_cast<char>(text[at] | 0x20); };
