@@ -1,6 +1,7 @@
 // The readers of notations across lines at a separator: compact notations and sheets with their
 // quadrant, read from the one lexer's tokens, each word's fate from the notation table.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,42 @@ namespace vdm::filetrans {
 // point's), and the words behind a notation's separator on its line wait for the point's end.
 // Nothing is held but the word in front, the open point's ends and the answers not yet given.
 struct StreamPointReader::NotationTokens {
+  // A word's text kept beyond its token: a short one in place, a longer one in a string, so that most
+  // words cost no string's assignment.
+  class KeptText {
+   public:
+    std::string_view view() const {
+      return size_ <= kShort ? std::string_view(short_, size_) : std::string_view(long_);
+    }
+    operator std::string_view() const { return view(); }
+    void assign(std::string_view text) {
+      size_ = text.size();
+      if (size_ <= kShort) {
+        std::memcpy(short_, text.data(), size_);
+      } else {
+        long_.assign(text);
+      }
+    }
+    // `text` behind one blank.
+    void appendBehindBlank(std::string_view text) {
+      const std::size_t size = size_ + 1 + text.size();
+      if (size <= kShort) {
+        short_[size_] = ' ';
+        std::memcpy(short_ + size_ + 1, text.data(), text.size());
+      } else {
+        if (size_ <= kShort) long_.assign(short_, size_);
+        long_ += ' ';
+        long_ += text;
+      }
+      size_ = size;
+    }
+
+   private:
+    static constexpr std::size_t kShort = 32;
+    char short_[kShort] = {};
+    std::size_t size_ = 0;
+    std::string long_;
+  };
   struct Word {
     std::int64_t from = 0, to = 0;
     WordKind kind = WordKind::Text;
@@ -85,7 +122,8 @@ struct StreamPointReader::NotationTokens {
   // The last word of the field so far, and the words in front of it in its field.
   bool pending = false;
   Word word;
-  std::string wordText;
+  // The waiting word's text where it may be a notation.
+  KeptText wordText;
   int wordsInFront = 0;
   int fieldWords = 0;
   bool behindName = false;  // the word in front on the line, blanks alone between, is a name
@@ -180,9 +218,10 @@ struct StreamPointReader::NotationTokens {
     open.refusedFrom = -1;
     open.textInField = 0;
     open.mark = false;
-    if (word.quoted && wordText.size() >= 2 && wordText.front() == '"') {
-      wordText.pop_back();
-      wordText.erase(0, 1);
+    if (const std::string_view text = wordText; word.quoted && text.size() >= 2 && text.front() == '"') {
+      // Its quotes go.
+      const std::string inner(text.substr(1, text.size() - 2));
+      wordText.assign(inner);
     }
     open.inPointTo = open.lastTo = word.to;
     if (glued) {
@@ -368,7 +407,7 @@ struct StreamPointReader::NotationTokens {
 
   struct Held {
     Token token;
-    std::string text;
+    KeptText text;
     bool stuck = false;
     bool separatorBehind = false;
     Token separator;
@@ -390,7 +429,7 @@ struct StreamPointReader::NotationTokens {
   // Asked of every word a sheet may begin with: inlined.
   [[gnu::always_inline]] int joins(const Held& a, const Token& k, std::string_view text) const {
     if (k.quoted || k.overlong || text.empty()) return 0;
-    const std::string_view first = a.text;
+    const std::string_view first = a.text.view();
     const auto lower = [&](std::size_t at) { return static_cast<char>(text[at] | 0x20); };
     std::size_t q = 0;
     if (text.size() >= 2 && (lower(0) == 'n' || lower(0) == 's') &&
@@ -427,8 +466,7 @@ struct StreamPointReader::NotationTokens {
       a.stuck = k.kind != WordKind::GluedNotation;
     }
     a.token.hasValue = false;
-    a.text += ' ';
-    a.text += text;
+    a.text.appendBehindBlank(text);
     a.separatorBehind = false;
   }
 
@@ -523,7 +561,7 @@ struct StreamPointReader::NotationTokens {
       // The point closed last, if its answer still waits, keeps its notation.
       for (std::size_t k = head; k < head + waiting; ++k) {
         if (answers[k].inWordText) {
-          answers[k].notation = std::move(wordText);
+          answers[k].notation.assign(wordText.view());
           answers[k].inWordText = false;
         }
       }
@@ -587,7 +625,11 @@ int StreamPointReader::notationsBySeparator(PointValues& point, std::string& err
   if (!a.read) {
     return pointFailed(errorLine, a.namesSeparator ? separatorNamed(texts_[a.why], sep) : texts_[a.why]);
   }
-  point.notation.assign(a.inWordText ? n.wordText : a.notation);
+  if (a.inWordText) {
+    point.notation.assign(n.wordText.view());
+  } else {
+    point.notation.assign(a.notation);
+  }
   point.h = a.h;
   point.x = point.y = 0.0;
   return kPointRead;
