@@ -688,7 +688,7 @@ const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_vie
     SheetWord& w = words_.emplace_back();
     w.from = static_cast<std::size_t>(t.from);
     w.to = static_cast<std::size_t>(t.to);
-    w.text = lexer_->text(t);
+    w.text = std::string_view(lineText_.data() + w.from, w.to - w.from);
     w.kind = t.kind;
     w.quoted = t.quoted;
     w.joined = joinNext_ && t.blankInFront;
@@ -751,7 +751,7 @@ const BlankNotationBlockReader::Item& BlankNotationBlockReader::peekMore(std::si
     it.value = t.value;
     // Only a word short enough for a notation is looked at letter by letter.
     if (!t.overlong && t.to - t.from < static_cast<std::int64_t>(kNotationSpanBytes)) {
-      const std::string_view text = lexer_->text(t);
+      const std::string_view text = stream_.text(t.from, t.to);
       std::memcpy(it.bytes, text.data(), text.size());
       it.size = text.size();
       it.shape = shapeOf(text, options_.decimalCommaSource ? ',' : '.');

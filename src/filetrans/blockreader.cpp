@@ -725,7 +725,8 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     if (lexerEnded_) break;
     const Token t = lexer_->next();
     if (t.type == TokenType::End) lexerEnded_ = true;
-    w.add(t, t.type == TokenType::Word ? lexer_->text(t) : std::string_view());
+    // A word's bytes are the stream's, read here without a call (an over-long word's are not held).
+    w.add(t, t.type == TokenType::Word && !t.overlong ? stream_.text(t.from, t.to) : std::string_view());
     if (noting) {
       for (const WidthNotations::Note& n : w.notes()) noteWords(n.from, n.to, n.fate);
       w.notes().clear();

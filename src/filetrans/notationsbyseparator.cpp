@@ -103,7 +103,8 @@ struct StreamPointReader::NotationTokens {
 
   NotationTokens(TextStream& t, std::int64_t start, const LexRules& rules, bool threeD, bool lineBreakParts,
                  bool sheets, WordLedger* ledger)
-      : lexer(t, start, rules),
+      : stream(t),
+        lexer(t, start, rules),
         decimalMark(rules.words.decimalMark),
         threeD(threeD),
         lineBreakParts(lineBreakParts),
@@ -111,6 +112,7 @@ struct StreamPointReader::NotationTokens {
         sheets(sheets),
         ledger(ledger) {}
 
+  TextStream& stream;
   StreamLexer lexer;
   char decimalMark;
   bool threeD, lineBreakParts;
@@ -354,7 +356,9 @@ struct StreamPointReader::NotationTokens {
   // second no number. Of three such runs the last two are the notation, as a notation ends at its
   // separator.
   void add(const Token& k) {
-    const std::string_view text = k.type == TokenType::Word ? lexer.text(k) : std::string_view();
+    // A word's bytes are the stream's, read here without a call (an over-long word's are not held).
+    const std::string_view text =
+        k.type == TokenType::Word && !k.overlong ? stream.text(k.from, k.to) : std::string_view();
     if (!sheets) {
       step(k, text);
       return;
