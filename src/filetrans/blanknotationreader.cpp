@@ -4,6 +4,7 @@
 #include "filetrans/textparts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -169,10 +170,23 @@ bool pairShape(std::string_view a, WordKind aKind, std::string_view second, Word
   return allDigits(second) || bKind != WordKind::Number;
 }
 
+// 1 for an ASCII digit, 2 for an ASCII letter, 0 for any other byte.
+constexpr std::array<unsigned char, 256> kAlnumMarks = [] {
+  std::array<unsigned char, 256> marks{};
+  for (int c = 0; c < 256; ++c) {
+    const char b = static_cast<char>(c);
+    const bool letter = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+    marks[static_cast<std::size_t>(c)] = b >= '0' && b <= '9' ? 1 : letter ? 2 : 0;
+  }
+  return marks;
+}();
+
+// Asked of every word the reader by the sheet's blank looks at.
 WordShape shapeOf(std::string_view w, char decimalMark) {
   WordShape s;
   unsigned marks = 0;
-  while (s.run < w.size() && isAlnumChar(w[s.run])) marks |= isDigitChar(w[s.run++]) ? 1u : 2u;
+  for (unsigned m = 0; s.run < w.size() && (m = kAlnumMarks[static_cast<unsigned char>(w[s.run])]) != 0; ++s.run)
+    marks |= m;
   s.whole = s.run == w.size() && s.run > 0;
   s.runLetters = marks == 2u;
   s.runDigits = marks == 1u;
@@ -656,7 +670,8 @@ const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_vie
   return moreWords(most);
 }
 
-const std::vector<SheetWord>& BlankNotationLineReader::moreWords(std::size_t most) {
+// Asked of every line: inlined.
+[[gnu::always_inline]] inline const std::vector<SheetWord>& BlankNotationLineReader::moreWords(std::size_t most) {
   while (!lineEnded_ && words_.size() < most) {
     const Token t = lexer_->next();
     if (t.type == TokenType::End) {
@@ -670,7 +685,7 @@ const std::vector<SheetWord>& BlankNotationLineReader::moreWords(std::size_t mos
     SheetWord& w = words_.emplace_back();
     w.from = static_cast<std::size_t>(t.from);
     w.to = static_cast<std::size_t>(t.to);
-    w.text = lexer_->text(t);
+    w.text = std::string_view(lineText_.data() + w.from, w.to - w.from);
     w.kind = t.kind;
     w.quoted = t.quoted;
     w.joined = joinNext_ && t.blankInFront;
@@ -733,7 +748,7 @@ const BlankNotationBlockReader::Item& BlankNotationBlockReader::peekMore(std::si
     it.value = t.value;
     // Only a word short enough for a notation is looked at letter by letter.
     if (!t.overlong && t.to - t.from < static_cast<std::int64_t>(kNotationSpanBytes)) {
-      const std::string_view text = lexer_->text(t);
+      const std::string_view text = stream_.text(t.from, t.to);
       std::memcpy(it.bytes, text.data(), text.size());
       it.size = text.size();
       it.shape = shapeOf(text, options_.decimalCommaSource ? ',' : '.');
@@ -753,7 +768,8 @@ const BlankNotationBlockReader::Item& BlankNotationBlockReader::peekMore(std::si
   return ring_[(head_ + k) % kRing];
 }
 
-void BlankNotationBlockReader::drop(std::size_t n) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline void BlankNotationBlockReader::drop(std::size_t n) {
   for (std::size_t k = 0; k < n && items_ > 0; ++k) {
     const Item& it = ring_[head_];
     // A name's word makes the digits right behind it its own.
@@ -763,7 +779,8 @@ void BlankNotationBlockReader::drop(std::size_t n) {
   }
 }
 
-bool BlankNotationBlockReader::sheetAhead(std::size_t k, bool glued) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline bool BlankNotationBlockReader::sheetAhead(std::size_t k, bool glued) {
   const Item& a = peek(k);
   if (a.is != Item::Is::Word || !a.shape.sheetDigits || a.quoted) return false;
   const Item& b = peek(k + 1);
@@ -780,7 +797,8 @@ bool BlankNotationBlockReader::gluedAhead(std::size_t k, bool pairs) {
   return pairShapeOf(a.shape, a.kind, b.shape, b.shape.run, WordKind::Text) && !sheetAhead(k + 1, false);
 }
 
-int BlankNotationBlockReader::notationAhead(std::size_t k, bool alone) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline int BlankNotationBlockReader::notationAhead(std::size_t k, bool alone) {
   const Item& a = peek(k);
   if (a.is != Item::Is::Word || a.quoted || a.size == 0) return 0;
   const auto limit = static_cast<std::size_t>(std::max(0, options_.widthX));
@@ -801,16 +819,23 @@ int BlankNotationBlockReader::notationAhead(std::size_t k, bool alone) {
 void BlankNotationBlockReader::openNotation(std::size_t words) {
   const Item& a = peek(0);
   Open& o = open_;
-  o = {};
+  o.reset();
   o.is = true;
-  o.notation = a.text();
   o.ranges[0] = {a.from, a.to};
   o.count = 1;
   if (words == 2) {
     const Item& b = peek(1);
-    o.notation += ' ';
-    o.notation.append(b.text(), 0, b.shape.pairRun);
+    // Two words parted by one space that the stream still holds are copied as they stand, in one.
+    if (b.from == a.to + 1 && a.from >= stream_.first() && stream_[a.to] == ' ') {
+      o.notation.assign(stream_.text(a.from, b.from + static_cast<std::int64_t>(b.shape.pairRun)));
+    } else {
+      o.notation = a.text();
+      o.notation += ' ';
+      o.notation.append(b.text(), 0, b.shape.pairRun);
+    }
     o.ranges[0].second = b.to;
+  } else {
+    o.notation = a.text();
   }
   // A width cuts the notation; what it cut off goes as text with the notation's words.
   if (const auto limit = static_cast<std::size_t>(std::max(0, options_.widthX));
@@ -909,7 +934,7 @@ void BlankNotationBlockReader::gluedAlone() {
   // A word with what a number may start with glued to a notation is read two ways: a point of its
   // own refused, whatever stands around it, that takes the rest of its line up to the next notation.
   const std::size_t words = peek(0).kind == WordKind::GluedNotation ? 1 : 2;
-  open_ = {};
+  open_.reset();
   open_.is = true;
   open_.ranges[0] = {peek(0).from, peek(words - 1).to};
   open_.count = 1;
@@ -917,7 +942,8 @@ void BlankNotationBlockReader::gluedAlone() {
   drop(words);
 }
 
-bool BlankNotationBlockReader::stepWord() {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline bool BlankNotationBlockReader::stepWord() {
   const Item& a = peek(0);
   if (a.is == Item::Is::End) {
     closeOpen();
@@ -950,7 +976,8 @@ bool BlankNotationBlockReader::stepWord() {
   return true;
 }
 
-void BlankNotationBlockReader::seekWord(bool nameDigits) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline void BlankNotationBlockReader::seekWord(bool nameDigits) {
   const Item& a = peek(0);
   if (const int words = notationAhead(0, true); words > 0) return openNotation(static_cast<std::size_t>(words));
   if (gluedHere()) return gluedAlone();

@@ -203,6 +203,16 @@ class BlankNotationBlockReader : public StreamPointReader {
     bool refused = false;
     int why = 0;
     std::int64_t takenFrom = 0, takenTo = 0;
+    // Open as new, the notation's room kept.
+    void reset() {
+      is = height = textBetween = signBetween = refused = false;
+      notation.clear();
+      ranges[0] = ranges[1] = {};
+      count = heightWhy = weakWhy = why = 0;
+      h = weakValue = 0.0;
+      weak = -1;
+      weakTo = takenFrom = takenTo = 0;
+    }
   };
   Open open_;
   // Answers decided, each with the words it notes; those from answerHead_ on are still to be given.

@@ -232,10 +232,32 @@ class WidthNotations {
     const Span* begin() const { return at.data(); }
     const Span* end() const { return at.data() + count; }
   };
+  // A notation's text: a short one in place, a longer one in a string, so that most notations
+  // cost no string's assignment.
+  class NotationText {
+   public:
+    std::string_view view() const {
+      return size_ <= kShort ? std::string_view(short_, size_) : std::string_view(long_);
+    }
+    void assign(std::string_view text) {
+      size_ = text.size();
+      if (size_ <= kShort) {
+        std::copy_n(text.data(), size_, short_);
+      } else {
+        long_.assign(text);
+      }
+    }
+
+   private:
+    static constexpr std::size_t kShort = 32;
+    char short_[kShort] = {};
+    std::size_t size_ = 0;
+    std::string long_;
+  };
   struct Answer {
     bool read = false;
     int why = 0;
-    std::string notation;
+    NotationText notation;
     double h = 0.0;
     Spans words;  // noted with the answer's fate
   };
@@ -371,7 +393,7 @@ class WidthNotations {
     answers_.resize(answers_.size() * 2);
     mask_ = answers_.size() - 1;
   }
-  std::string& openNotation() { return nextAnswer().notation; }
+  NotationText& openNotation() { return nextAnswer().notation; }
   // The next answer, its notation the open point's (if it is read).
   Answer& pushAnswer() {
     Answer& a = nextAnswer();
@@ -446,7 +468,8 @@ void WidthNotations::markAsText(Span sign) {
   }
 }
 
-void WidthNotations::add(const Token& t, std::string_view text) {
+// Asked of every token: inlined into the read call.
+[[gnu::always_inline]] inline void WidthNotations::add(const Token& t, std::string_view text) {
   if (t.type == TokenType::Separator) {
     // A semicolon parts words as a blank does, and a name from digits behind it.
     behindName_ = false;
@@ -473,7 +496,9 @@ void WidthNotations::add(const Token& t, std::string_view text) {
   wordAt(t, text, w, value ? sign : Span{-1, -1});
 }
 
-void WidthNotations::wordAt(const Token& t, std::string_view text, const Word& w, Span sign) {
+// Asked of most words: inlined.
+[[gnu::always_inline]] inline void WidthNotations::wordAt(const Token& t, std::string_view text, const Word& w,
+                                                          Span sign) {
   if (open_.is && open_.seek == Seek::Taking) {
     if (w.role == NotationRole::Glued) {
       close();
@@ -563,7 +588,8 @@ void WidthNotations::heightAt(const Token& t, std::string_view text, const Word&
   open_.seek = Seek::Behind;
 }
 
-void WidthNotations::open(const Token& t, std::string_view text, const Word& w) {
+// Asked of every notation: inlined.
+[[gnu::always_inline]] inline void WidthNotations::open(const Token& t, std::string_view text, const Word& w) {
   restart();
   open_.words.push_back({t.from, t.to});
   // A word longer than the stream holds, a width that cuts every notation to none, and a notation
@@ -615,7 +641,8 @@ void WidthNotations::nextPiece(TextStream& t) {
   close();
 }
 
-void WidthNotations::close() {
+// Asked at every line end: inlined.
+[[gnu::always_inline]] inline void WidthNotations::close() {
   if (!open_.is) return;
   open_.is = false;
   Answer& a = pushAnswer();
@@ -677,7 +704,8 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
     if (lexerEnded_) break;
     const Token t = lexer_->next();
     if (t.type == TokenType::End) lexerEnded_ = true;
-    w.add(t, t.type == TokenType::Word ? lexer_->text(t) : std::string_view());
+    // A word's bytes are the stream's, read here without a call (an over-long word's are not held).
+    w.add(t, t.type == TokenType::Word && !t.overlong ? stream_.text(t.from, t.to) : std::string_view());
     if (noting) {
       for (const WidthNotations::Note& n : w.notes()) noteWords(n.from, n.to, n.fate);
       w.notes().clear();
@@ -698,7 +726,7 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
   }
   int code = kPointRead;
   if (a.read) {
-    point.notation.assign(a.notation);
+    point.notation.assign(a.notation.view());
     point.h = a.h;
     point.x = point.y = 0.0;
   } else {

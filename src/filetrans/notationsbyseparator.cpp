@@ -1,8 +1,10 @@
 // The readers of notations across lines at a separator: compact notations and sheets with their
 // quadrant, read from the one lexer's tokens, each word's fate from the notation table.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "filetrans/blockreader.h"
@@ -21,6 +23,42 @@ namespace vdm::filetrans {
 // point's), and the words behind a notation's separator on its line wait for the point's end.
 // Nothing is held but the word in front, the open point's ends and the answers not yet given.
 struct StreamPointReader::NotationTokens {
+  // A word's text kept beyond its token: a short one in place, a longer one in a string, so that most
+  // words cost no string's assignment.
+  class KeptText {
+   public:
+    std::string_view view() const {
+      return size_ <= kShort ? std::string_view(short_, size_) : std::string_view(long_);
+    }
+    operator std::string_view() const { return view(); }
+    void assign(std::string_view text) {
+      size_ = text.size();
+      if (size_ <= kShort) {
+        std::memcpy(short_, text.data(), size_);
+      } else {
+        long_.assign(text);
+      }
+    }
+    // `text` behind one blank.
+    void appendBehindBlank(std::string_view text) {
+      const std::size_t size = size_ + 1 + text.size();
+      if (size <= kShort) {
+        short_[size_] = ' ';
+        std::memcpy(short_ + size_ + 1, text.data(), text.size());
+      } else {
+        if (size_ <= kShort) long_.assign(short_, size_);
+        long_ += ' ';
+        long_ += text;
+      }
+      size_ = size;
+    }
+
+   private:
+    static constexpr std::size_t kShort = 32;
+    char short_[kShort] = {};
+    std::size_t size_ = 0;
+    std::string long_;
+  };
   struct Word {
     std::int64_t from = 0, to = 0;
     WordKind kind = WordKind::Text;
@@ -33,6 +71,9 @@ struct StreamPointReader::NotationTokens {
   };
   struct Answer {
     bool read = false;
+    // A point read has its notation here, or, while it is the last point opened, in wordText: most
+    // answers are given before another notation comes, and their notation is never copied.
+    bool inWordText = false;
     std::string notation;
     double h = 0.0;
     int why = 0;
@@ -46,10 +87,9 @@ struct StreamPointReader::NotationTokens {
   // notation are its height and what stands behind it.
   struct Open {
     bool active = false;
-    bool heightDue = false;  // in 3D the next word on the line is the height, whatever it holds
-    int textInField = 0;     // words passed as text behind the point since the last separator
-    Word notation;
-    std::string text;
+    bool heightDue = false;         // in 3D the next word on the line is the height, whatever it holds
+    int textInField = 0;            // words passed as text behind the point since the last separator
+    std::int64_t notationFrom = 0;  // its text stands in wordText
     double h = 0.0;
     std::int64_t inPointTo = 0;  // behind the notation, or its height
     int why = 0;
@@ -63,7 +103,8 @@ struct StreamPointReader::NotationTokens {
 
   NotationTokens(TextStream& t, std::int64_t start, const LexRules& rules, bool threeD, bool lineBreakParts,
                  bool sheets, WordLedger* ledger)
-      : lexer(t, start, rules),
+      : stream(t),
+        lexer(t, start, rules),
         decimalMark(rules.words.decimalMark),
         threeD(threeD),
         lineBreakParts(lineBreakParts),
@@ -71,6 +112,7 @@ struct StreamPointReader::NotationTokens {
         sheets(sheets),
         ledger(ledger) {}
 
+  TextStream& stream;
   StreamLexer lexer;
   char decimalMark;
   bool threeD, lineBreakParts;
@@ -82,7 +124,8 @@ struct StreamPointReader::NotationTokens {
   // The last word of the field so far, and the words in front of it in its field.
   bool pending = false;
   Word word;
-  std::string wordText;
+  // The waiting word's text where it may be a notation.
+  KeptText wordText;
   int wordsInFront = 0;
   int fieldWords = 0;
   bool behindName = false;  // the word in front on the line, blanks alone between, is a name
@@ -94,10 +137,9 @@ struct StreamPointReader::NotationTokens {
     if (waiting == 0) head = 0;
     if (head + waiting == answers.size()) answers.emplace_back();
     Answer& a = answers[head + waiting++];
-    a.read = a.namesSeparator = false;
+    a.read = a.namesSeparator = a.inWordText = false;
     a.why = 0;
     a.h = 0.0;
-    a.notation.clear();
     return a;
   }
 
@@ -153,15 +195,17 @@ struct StreamPointReader::NotationTokens {
   void openPoint(bool glued, bool heightDue) {
     open.active = true;
     open.heightDue = heightDue;
-    open.notation = word;
+    open.notationFrom = word.from;
     open.h = 0.0;
     open.why = 0;
     open.refusedFrom = -1;
     open.textInField = 0;
     open.mark = false;
-    std::string_view text = wordText;
-    if (word.quoted && text.size() >= 2 && text.front() == '"') text = text.substr(1, text.size() - 2);
-    open.text.assign(text);
+    if (const std::string_view text = wordText; word.quoted && text.size() >= 2 && text.front() == '"') {
+      // Its quotes go.
+      const std::string inner(text.substr(1, text.size() - 2));
+      wordText.assign(inner);
+    }
     open.inPointTo = open.lastTo = word.to;
     if (glued) {
       open.why = kTextNotationValueBehind;
@@ -220,7 +264,7 @@ struct StreamPointReader::NotationTokens {
           open.inPointTo = w.to;
           return true;
         }
-        refusePoint(open.notation.from, heightWordRefusal(text, heightRules));
+        refusePoint(open.notationFrom, heightWordRefusal(text, heightRules));
         return true;
       }
       const NotationCell cell = cellOf(w, NotationPlace::Between, text);
@@ -230,7 +274,7 @@ struct StreamPointReader::NotationTokens {
       if ((why == kTextHeightNotANumber || why == kTextValueSign) && !w.overlong && !w.quoted) {
         why = heightWordRefusal(text, heightRules);
       }
-      refusePoint(open.notation.from, why);
+      refusePoint(open.notationFrom, why);
       return true;
     }
     if (notation) return false;
@@ -267,15 +311,15 @@ struct StreamPointReader::NotationTokens {
     a.to = std::max(open.lastTo, open.inPointTo);
     if (open.refusedFrom < 0) {
       a.read = true;
-      a.notation.assign(open.text);
+      a.inWordText = true;
       a.h = open.h;
-      a.ranges[0][0] = open.notation.from;
+      a.ranges[0][0] = open.notationFrom;
       a.ranges[0][1] = open.inPointTo;
       a.rangeCount = 1;
       return;
     }
     a.why = open.why;
-    a.ranges[0][0] = open.notation.from;
+    a.ranges[0][0] = open.notationFrom;
     if (open.refusedFrom <= open.inPointTo) {
       a.ranges[0][1] = open.lastTo;
       a.rangeCount = 1;
@@ -293,7 +337,9 @@ struct StreamPointReader::NotationTokens {
   // second no number. Of three such runs the last two are the notation, as a notation ends at its
   // separator.
   void add(const Token& k) {
-    const std::string_view text = k.type == TokenType::Word ? lexer.text(k) : std::string_view();
+    // A word's bytes are the stream's, read here without a call (an over-long word's are not held).
+    const std::string_view text =
+        k.type == TokenType::Word && !k.overlong ? stream.text(k.from, k.to) : std::string_view();
     if (!sheets) {
       step(k, text);
       return;
@@ -307,9 +353,11 @@ struct StreamPointReader::NotationTokens {
       const int join = joins(held[heldWords - 1], k, text);
       if (join == 2) {
         // A sheet and its quadrant: one notation, whatever follows.
-        if (heldWords == 2) release(0, false);
+        if (heldWords == 2) {
+          release(0, false);
+          held[0] = std::move(held[1]);
+        }
         Held& a = held[0];
-        a = heldWords == 2 ? held[1] : held[0];
         heldWords = 1;
         joinInto(a, k, text, true);
         release(0, true);
@@ -320,7 +368,7 @@ struct StreamPointReader::NotationTokens {
         if (heldWords == 2) {
           // The run in front goes alone; the last two may be one.
           release(0, false);
-          held[0] = held[1];
+          held[0] = std::move(held[1]);
         }
         Held& b = held[1];
         b.stuck = b.separatorBehind = false;
@@ -344,7 +392,7 @@ struct StreamPointReader::NotationTokens {
 
   struct Held {
     Token token;
-    std::string text;
+    KeptText text;
     bool stuck = false;
     bool separatorBehind = false;
     Token separator;
@@ -363,9 +411,10 @@ struct StreamPointReader::NotationTokens {
   }
 
   // 2: the word `k` is the quadrant of the held sheet; 1: two runs of one notation; 0: neither.
-  int joins(const Held& a, const Token& k, std::string_view text) const {
+  // Asked of every word a sheet may begin with: inlined.
+  [[gnu::always_inline]] int joins(const Held& a, const Token& k, std::string_view text) const {
     if (k.quoted || k.overlong || text.empty()) return 0;
-    const std::string_view first = a.text;
+    const std::string_view first = a.text.view();
     const auto lower = [&](std::size_t at) { return static_cast<char>(text[at] | 0x20); };
     std::size_t q = 0;
     if (text.size() >= 2 && (lower(0) == 'n' || lower(0) == 's') &&
@@ -402,30 +451,30 @@ struct StreamPointReader::NotationTokens {
       a.stuck = k.kind != WordKind::GluedNotation;
     }
     a.token.hasValue = false;
-    a.text += ' ';
-    a.text += text;
+    a.text.appendBehindBlank(text);
     a.separatorBehind = false;
   }
 
   // Gives the held word `at` on, then the separator behind it.
   void release(int at, bool /*joined*/) {
-    const Held h = held[at];
+    // Nothing a step does touches the held words.
+    const Held& h = held[at];
     step(h.token, h.text, h.stuck);
     if (h.separatorBehind) step(h.separator, {});
   }
   void releaseAll() {
     if (heldWords == 2) {
-      Held a = held[0];
+      Held& a = held[0];
       joinInto(a, held[1].token, held[1].text, false);
       a.separatorBehind = held[1].separatorBehind;
       a.separator = held[1].separator;
-      held[0] = a;
     }
     if (heldWords > 0) release(0, heldWords == 2);
     heldWords = 0;
   }
 
-  void step(const Token& k, std::string_view text, bool stuck = false) {
+  // Asked of every token: inlined.
+  [[gnu::always_inline]] void step(const Token& k, std::string_view text, bool stuck = false) {
     switch (k.type) {
       case TokenType::Word:
         addWord(k, text, stuck);
@@ -436,7 +485,7 @@ struct StreamPointReader::NotationTokens {
         if (open.active && open.heightDue) {
           // An empty field where the height belongs: it is missing.
           open.heightDue = false;
-          refusePoint(open.notation.from, heightWordRefusal({}, heightRules));
+          refusePoint(open.notationFrom, heightWordRefusal({}, heightRules));
         }
         open.textInField = 0;
         fieldEnds(true, false, k.from, k.blanks);
@@ -453,7 +502,8 @@ struct StreamPointReader::NotationTokens {
     }
   }
 
-  void addWord(const Token& k, std::string_view text, bool stuck) {
+  // Asked of every word: inlined.
+  [[gnu::always_inline]] void addWord(const Token& k, std::string_view text, bool stuck) {
     Word w;
     w.from = k.from;
     w.to = k.to;
@@ -462,7 +512,9 @@ struct StreamPointReader::NotationTokens {
     w.overlong = k.overlong;
     w.hasValue = k.hasValue;
     w.value = k.value;
-    w.digits = !text.empty() && std::all_of(text.begin(), text.end(), isDigitChar);
+    // Digits alone matter to a sheet and to a name's digits, which are a number.
+    w.digits =
+        (sheets || k.kind == WordKind::Number) && !text.empty() && std::all_of(text.begin(), text.end(), isDigitChar);
     w.shortRun = sheets && k.kind == WordKind::Name && !k.quoted && text.size() < 3 &&
                  std::all_of(text.begin(), text.end(), isAlnumChar) &&
                  std::any_of(text.begin(), text.end(), isDigitChar);
@@ -491,6 +543,13 @@ struct StreamPointReader::NotationTokens {
     wordsInFront = inFront;
     if (!w.overlong &&
         (w.kind == WordKind::Notation || w.kind == WordKind::GluedNotation || (sheets && w.digits) || w.shortRun)) {
+      // The point closed last, if its answer still waits, keeps its notation.
+      for (std::size_t k = head; k < head + waiting; ++k) {
+        if (answers[k].inWordText) {
+          answers[k].notation.assign(wordText.view());
+          answers[k].inWordText = false;
+        }
+      }
       wordText.assign(inner);
     }
   }
@@ -542,7 +601,11 @@ int StreamPointReader::notationsBySeparator(PointValues& point, std::string& err
   if (!a.read) {
     return pointFailed(errorLine, a.namesSeparator ? separatorNamed(texts_[a.why], sep) : texts_[a.why]);
   }
-  point.notation.assign(a.notation);
+  if (a.inWordText) {
+    point.notation.assign(n.wordText.view());
+  } else {
+    point.notation.assign(a.notation);
+  }
   point.h = a.h;
   point.x = point.y = 0.0;
   return kPointRead;

@@ -464,6 +464,12 @@ TEST_F(ReaderTest, BlankNotationStreams) {
        "3546 NW;\r\n5.5" + std::string(640, ' ') + std::string(640, 'a') + "\r\n3547 SO;",
        {{"3546 NW", 0}, {"(apart)", 0}, {"3547 SO", 0}}},
       {"a run of separators between sheets", true, plain, "3546 NW;;;;;;;;;3547 SO;", {{"3546 NW", 0}, {"3547 SO", 0}}},
+      // Two runs of one notation, joined across the room of a short word and beyond it.
+      {"long runs of one notation, by separator",
+       true,
+       plain,
+       "ABC" + std::string(17, '7') + " XYZ" + std::string(17, '4') + ";\nDEF" + std::string(37, '8') + " UV5;",
+       {{"ABC" + std::string(17, '7') + " XYZ" + std::string(17, '4'), 0}, {"DEF" + std::string(37, '8') + " UV5", 0}}},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.what);
