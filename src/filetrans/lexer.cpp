@@ -255,8 +255,8 @@ class Core {
   // Each byte's shape (kShapes), and kStop on the bytes a word's cut must look at: blanks, line
   // breaks, the separator's first byte, and every byte beyond ASCII.
   std::array<unsigned char, 256> classes_;
-  bool lineFields_;  // LexRules::lineFields
-  bool ownTab_;      // each tab a separator of its own
+  bool lineFields_;         // LexRules::lineFields
+  bool ownTab_;             // each tab a separator of its own
   bool csvTab_;             // CSV's fields where the tab is the separator: each tab one
   bool csvBlankSeparator_;  // CSV's fields where the blank is the separator
   bool csvOpen_ = false;    // ... and a quote was left open
