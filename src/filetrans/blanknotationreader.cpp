@@ -442,9 +442,11 @@ void BlankNotationLineReader::notePoint() {
   // The point's stretch widened to whole words, as the ledger holds words whole.
   const std::string_view line = line_;
   const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view();
+  // In code page 1252 the byte 0xA0 is a blank whatever stands in front of it (`Maß`).
+  const bool eightBit = options_.eightBitSource;
   const auto edgeBefore = [&](std::size_t at) {
-    return at == 0 || blankLengthBefore(line, at) > 0 || isLineBreakByte(line[at - 1]) ||
-           (!sep.empty() && line.substr(0, at).ends_with(sep));
+    return at == 0 || (eightBit && line[at - 1] == '\xA0') || blankLengthBefore(line, at) > 0 ||
+           isLineBreakByte(line[at - 1]) || (!sep.empty() && line.substr(0, at).ends_with(sep));
   };
   std::size_t a = std::min(pointFrom_, line.size());
   while (!edgeBefore(a)) --a;
@@ -497,6 +499,11 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
         return false;
       }
       if (!sheetAt(words, i)) continue;
+      if (options_.threeD && (sheetAt(words, i + 2) || gluedSheetAt(words, i + 2, d))) {
+        // A sheet, or one with a word glued to it, where the height stands is no height.
+        refusal_ = kTextHeightNotANumber;
+        return false;
+      }
       span = {true, words[i].from, words[i].to};
       s = words[i].to;
       break;
@@ -1036,6 +1043,13 @@ void BlankNotationBlockReader::besideWord(bool nameDigits) {
     if (grammar == kTextValueSign || grammar == kTextHeightDecimalMark) why = grammar;
   }
   refuseOpen(why, a.from);
+  if (role == NotationRole::Glued) {
+    // A glued notation where the height stands goes with the point it refuses: a word glued to a
+    // notation, or a sheet and its glued quadrant.
+    const std::size_t words = a.kind == WordKind::GluedNotation ? 1 : 2;
+    open_.takenTo = peek(words - 1).to;
+    return drop(words);
+  }
   if (a.kind == WordKind::LoneMark && notationAhead(1, false) > 0) {
     // A sign in front of the next notation's digits: the point in front goes without its height,
     // refused with the sign.
