@@ -225,6 +225,8 @@ class Core {
   std::int64_t quotedEnd(std::int64_t from);
   std::int64_t plainEnd(std::int64_t from);
   Token overlongWord(std::int64_t to, bool blankInFront);
+  // The word token of [from, end): its kind, and a plain number's value.
+  Token wordOf(std::int64_t from, std::int64_t end, bool quoted, bool blankInFront);
   // CSV's fields (a source whose kCsv holds): a word that begins with a quote, and whether a run of
   // blanks parts fields. Every other cut knows at its making that it never asks.
   Token csvQuotedWord(std::int64_t from, bool blankInFront, bool fieldStart);
@@ -421,6 +423,11 @@ Token Core<Source>::wholeWord(std::int64_t from, bool blankInFront) {
   if (overrun_) return overlongWord(end, blankInFront);
   quoted = quoted && end == to;
   pos_ = end;
+  return wordOf(from, end, quoted, blankInFront);
+}
+
+template <class Source>
+Token Core<Source>::wordOf(std::int64_t from, std::int64_t end, bool quoted, bool blankInFront) {
   // The stream may have moved its bytes while the word was cut: its text is looked at only now.
   const std::string_view text = source_.text(from, end);
   Token t{TokenType::Word, from, end, WordKind::Number, quoted, blankInFront};
@@ -514,11 +521,7 @@ Token Core<Source>::csvQuotedWord(std::int64_t from, bool blankInFront, bool fie
   }
   overrun_ = false;
   pos_ = end;
-  const std::string_view text = source_.text(from, end);
-  Token t{TokenType::Word, from, end, WordKind::Number, quoted, blankInFront};
-  t.hasValue = readPlainNumber(text, words_.decimalMark, t.value);
-  if (!t.hasValue) t.kind = wordKind(text, words_);
-  return t;
+  return wordOf(from, end, quoted, blankInFront);
 }
 
 // Whether the run of blanks from `from` to the cut's place parts two of CSV's fields where the blank

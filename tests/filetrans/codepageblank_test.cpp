@@ -21,6 +21,14 @@ std::string decimals3(double v) {
   return text;
 }
 
+struct CodePageRow {
+  const char* what;
+  ReaderKind reader;
+  FileOptions o;
+  std::string source;
+  std::vector<std::string> want;
+};
+
 class CodePageBlankTest : public ReaderTest {
  protected:
   // What the reader makes of `content`, one answer a call up to the source's end: a point as its
@@ -50,6 +58,17 @@ class CodePageBlankTest : public ReaderTest {
     ADD_FAILURE() << "no end";
     return got;
   }
+
+  // Each row reads as it wants in code page 1252, and otherwise where the same bytes are UTF-8.
+  void expectOnlyIn1252(const std::vector<CodePageRow>& rows, const char* why) {
+    for (const CodePageRow& r : rows) {
+      SCOPED_TRACE(r.what);
+      EXPECT_EQ(answersOf(r.reader, r.o, r.source), r.want);
+      FileOptions utf8 = r.o;
+      utf8.eightBitSource = false;
+      EXPECT_NE(answersOf(r.reader, utf8, r.source), r.want) << why;
+    }
+  }
 };
 
 FileOptions inCodePage1252(const std::string& separator, bool threeD, int position = 1) {
@@ -60,14 +79,6 @@ FileOptions inCodePage1252(const std::string& separator, bool threeD, int positi
   o.readPosition = position;
   return o;
 }
-
-struct CodePageRow {
-  const char* what;
-  ReaderKind reader;
-  FileOptions o;
-  std::string source;
-  std::vector<std::string> want;
-};
 
 TEST_F(CodePageBlankTest, NoBreakSpaceIsABlankEverywhere) {
   // "Fuß" in code page 1252: its last byte would begin a character in UTF-8 and take the 0xA0 in.
@@ -120,13 +131,7 @@ TEST_F(CodePageBlankTest, NoBreakSpaceIsABlankEverywhere) {
        fuss + nb + "3546" + nb + "NW412" + nb + "5.5\n3546 NW413 6.5\n",
        {"3546 NW412 5.500", "3546 NW413 6.500"}},
   };
-  for (const CodePageRow& r : rows) {
-    SCOPED_TRACE(r.what);
-    EXPECT_EQ(answersOf(r.reader, r.o, r.source), r.want);
-    FileOptions utf8 = r.o;
-    utf8.eightBitSource = false;
-    EXPECT_NE(answersOf(r.reader, utf8, r.source), r.want) << "in UTF-8 the 0xA0 is the name's last character's";
-  }
+  expectOnlyIn1252(rows, "in UTF-8 the 0xA0 is the name's last character's");
 }
 
 // The bytes of a thin space in UTF-8 are three characters of code page 1252 ("â€‰"): glued to the
@@ -150,13 +155,7 @@ TEST_F(CodePageBlankTest, BytesOfAWideBlankInUtf8StayInTheirWord) {
        "3546 NW412" + thin + "5.5\n3546 NW413 6.5\n",
        {"refused", "3546 NW413 6.500"}},
   };
-  for (const CodePageRow& r : rows) {
-    SCOPED_TRACE(r.what);
-    EXPECT_EQ(answersOf(r.reader, r.o, r.source), r.want);
-    FileOptions utf8 = r.o;
-    utf8.eightBitSource = false;
-    EXPECT_NE(answersOf(r.reader, utf8, r.source), r.want) << "the same bytes in UTF-8 hold a blank";
-  }
+  expectOnlyIn1252(rows, "the same bytes in UTF-8 hold a blank");
 }
 
 // A whole run finds the source's code page as it opens it and reads it so: the name's 0xA0 parts it
