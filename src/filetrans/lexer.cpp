@@ -225,6 +225,7 @@ class Core {
   std::int64_t quotedEnd(std::int64_t from);
   std::int64_t plainEnd(std::int64_t from);
   Token overlongWord(std::int64_t to, bool blankInFront);
+  [[gnu::always_inline]] inline bool passBlanks(bool& tab, int& blanks);
   // The word token of [from, end): its kind, and a plain number's value.
   Token wordOf(std::int64_t from, std::int64_t end, bool quoted, bool blankInFront);
   // CSV's fields (a source whose kCsv holds): a word that begins with a quote, and whether a run of
@@ -264,6 +265,44 @@ class Core {
   bool csvOpen_ = false;    // ... and a quote was left open
 };
 
+// Past the blanks at the cut's place, counted into `blanks` and `tab`. Blanks are no token: a run
+// of them parts words, and holds the separator where it is the blank or the tab. True where an
+// ASCII byte that is no blank stands behind them in the bytes held: no wider blank and no end of
+// the source need be looked for.
+template <class Source>
+[[gnu::always_inline]] inline bool Core<Source>::passBlanks(bool& tab, int& blanks) {
+  bool held = false;
+  if (!csvTabs() && source_.has(pos_)) {
+    const std::string_view bytes = source_.held(pos_);
+    std::size_t n = 0;
+    bool tabs = false;
+    for (; n < bytes.size(); ++n) {
+      if (bytes[n] == ' ') continue;
+      // Where each tab is a separator of its own, the blanks end at the first one.
+      if (bytes[n] != '\t' || ownTab_) break;
+      tabs = true;
+    }
+    if (n > 0) {
+      tab = tab || tabs;
+      blanks = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blanks) + n, 255));
+      pos_ += static_cast<std::int64_t>(n);
+      from_ = pos_;
+      lineOpen_ = true;
+    }
+    held = n < bytes.size() && static_cast<unsigned char>(bytes[n]) < 0x80;
+  }
+  while (!held && holds(pos_)) {
+    const std::size_t b = blankAt(pos_);
+    if (b == 0) break;
+    tab = tab || source_.at(pos_) == '\t';
+    blanks = std::min(blanks + 1, 255);
+    pos_ += static_cast<std::int64_t>(b);
+    from_ = pos_;
+    lineOpen_ = true;
+  }
+  return held;
+}
+
 template <class Source>
 inline Token Core<Source>::next() {
   if (ended_) return {TokenType::End, pos_, pos_};
@@ -299,38 +338,7 @@ inline Token Core<Source>::next() {
   tabBeforeWord_ = false;
   blanksBeforeWord_ = 0;
   from_ = pos_;
-  // Blanks are no token: a run of them parts words, and holds the separator where it is the blank
-  // or the tab. The spaces and tabs the stream holds go by at once; where an ASCII byte that is no
-  // blank stands behind them in the bytes held, no wider blank and no end of the source is looked for.
-  bool held = false;
-  if (!csvTabs() && source_.has(pos_)) {
-    const std::string_view bytes = source_.held(pos_);
-    std::size_t n = 0;
-    bool tabs = false;
-    for (; n < bytes.size(); ++n) {
-      if (bytes[n] == ' ') continue;
-      // Where each tab is a separator of its own, the blanks end at the first one.
-      if (bytes[n] != '\t' || ownTab_) break;
-      tabs = true;
-    }
-    if (n > 0) {
-      tab = tab || tabs;
-      blanks = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(blanks) + n, 255));
-      pos_ += static_cast<std::int64_t>(n);
-      from_ = pos_;
-      lineOpen_ = true;
-    }
-    held = n < bytes.size() && static_cast<unsigned char>(bytes[n]) < 0x80;
-  }
-  while (!held && holds(pos_)) {
-    const std::size_t b = blankAt(pos_);
-    if (b == 0) break;
-    tab = tab || source_.at(pos_) == '\t';
-    blanks = std::min(blanks + 1, 255);
-    pos_ += static_cast<std::int64_t>(b);
-    from_ = pos_;
-    lineOpen_ = true;
-  }
+  const bool held = passBlanks(tab, blanks);
   overrun_ = false;
   blankInFront = blankInFront || pos_ > blankFrom;
   if (!held && !holds(pos_)) {
