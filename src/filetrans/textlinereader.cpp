@@ -19,51 +19,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-// Where the separator stands in `text` from `from` on, npos when nowhere. With the blank as
-// separator a tab parts fields as a blank does: a run of blanks and tabs parts two fields once.
-std::size_t findSeparator(std::string_view text, std::string_view sep, std::size_t from) {
-  if (sep == " ") {
-    // A plain walk: find_first_of would look up every byte in the set of two.
-    for (std::size_t at = from; at < text.size(); ++at) {
-      if (isBlankByte(text[at])) return at;
-    }
-    return std::string_view::npos;
-  }
-  return sep.empty() ? std::string_view::npos : text.find(sep, from);
-}
-
-// Where the first field of a line or of the rest behind a read position starts: past the tabs in
-// front of it where the blank is the separator (blanks there are refused before), as they part no
-// field from an empty one.
-std::size_t firstFieldAt(std::string_view text, std::string_view sep) {
-  std::size_t at = 0;
-  while (sep == " " && at < text.size() && isBlankByte(text[at])) ++at;
-  return at;
-}
-
-// Where the text behind the n-th (from 1) field boundary starts, or npos. A separator is one
-// boundary however many characters it has, so occurrences do not overlap; a blank separator may
-// stand several times, as a run of blanks and tabs around a blank parts two fields once. A
-// separator inside a pair of quotes that opens a field and is closed is the field's own character
-// ("Müller; Hans").
-std::size_t behindNthSeparator(std::string_view text, std::string_view search, int n) {
-  std::size_t from = firstFieldAt(text, search);
-  for (int i = 0; i < n; ++i) {
-    std::size_t open = from;
-    while (open < text.size() && isBlankByte(text[open])) ++open;
-    if (open < text.size() && text[open] == '"') {
-      if (const std::size_t close = text.find('"', open + 1); close != std::string_view::npos) from = close + 1;
-    }
-    const std::size_t at = findSeparator(text, search, from);
-    if (at == std::string_view::npos) return at;
-    from = at + search.size();
-    if (search == " ") {
-      from = pastBlanks(text, from);
-    }
-  }
-  return from;
-}
-
 // At the blank separator a run of wide blanks alone (no space or tab in it) inside the quotes around
 // a field, at its edge (behind a quote that opens the field, or in front of one that closes it), is
 // a blank beside the quotes there and parts no field, as in CSV and at another separator: it goes
@@ -292,10 +247,41 @@ int TextLineSeparatorReader::read(PointValues& point, std::string& errorLine, lo
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
 }
 
-std::size_t TextLineSeparatorReader::fieldsFromReadPosition(std::string_view line) const {
-  if (options_.readPosition <= 1) return 0;
-  const std::size_t at = behindNthSeparator(line, options_.sourceSeparator, options_.readPosition - 1);
-  return at != std::string::npos ? at : line.size();
+std::size_t TextLineSeparatorReader::fieldsBehindFirst(std::string_view line) {
+  fieldLexer_.reset(line);
+  lineTokens_.clear();
+  for (Token t = fieldLexer_.next(); t.type != TokenType::End; t = fieldLexer_.next()) {
+    if (t.type != TokenType::LineEnd) lineTokens_.push_back(t);
+  }
+  const std::size_t n = lineTokens_.size();
+  const auto wordAt = [&](std::size_t k) { return k < n && lineTokens_[k].type == TokenType::Word; };
+  const auto at = [](std::int64_t offset) { return static_cast<std::size_t>(offset); };
+  // A quote that opens a field (the first byte of its first word) holds every separator up to the
+  // next quote of the line, a doubled one as well: the token behind the word that holds it. A quote
+  // elsewhere, or one that none follows, holds none.
+  const auto closedBehind = [&](std::size_t open) {
+    for (std::size_t k = open; k < n; ++k) {
+      if (!wordAt(k)) continue;
+      const std::size_t from = at(lineTokens_[k].from) + (k == open ? 1 : 0);
+      if (line.substr(from, at(lineTokens_[k].to) - from).find('"') != std::string_view::npos) return k + 1;
+    }
+    return std::string_view::npos;
+  };
+  // Where each tab is a separator, the tabs in front of a field's opening quote are held with it.
+  const bool tabs = options_.sourceSeparator == "\t";
+  std::size_t k = 0;
+  std::size_t behind = 0;
+  for (int field = 1; field < options_.readPosition; ++field) {
+    std::size_t open = k;
+    while (tabs && open < n && lineTokens_[open].type == TokenType::Separator) ++open;
+    if (wordAt(open) && line[at(lineTokens_[open].from)] == '"') {
+      if (const std::size_t closed = closedBehind(open); closed != std::string_view::npos) k = closed;
+    }
+    while (k < n && lineTokens_[k].type != TokenType::Separator) ++k;
+    if (k == n) return line.size();
+    behind = at(lineTokens_[k++].to);
+  }
+  return behind;
 }
 
 void TextLineSeparatorReader::cutFields(std::string_view rest) {
