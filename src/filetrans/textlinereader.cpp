@@ -19,45 +19,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-// At the blank separator a run of wide blanks alone (no space or tab in it) inside the quotes around
-// a field, at its edge (behind a quote that opens the field, or in front of one that closes it), is
-// a blank beside the quotes there and parts no field, as in CSV and at another separator: it goes
-// back to its bytes as written, which no separator search takes for a blank, where blanksAsSpaces
-// made it a tab. The field's number reads it as a blank (asRead). A space or a tab there parts two
-// fields, as everywhere at the blank separator.
-void keepQuotedWideBlanks(std::string_view written, std::string& blanked) {
-  const std::size_t n = written.size();
-  // A space or a tab as written parts two fields; a blank of any kind, or the line's end, may stand
-  // beside the quotes that open and close a field.
-  const auto parts = [&](std::size_t at) { return isBlankByte(written[at]); };
-  const auto edgeBehind = [&](std::size_t at) { return at == n || blankLength(written, at) > 0; };
-  const auto edgeInFront = [&](std::size_t at) { return at == 0 || blankLengthBefore(written, at) > 0; };
-  for (std::size_t a = 0; a < n;) {
-    if (blankLength(written, a) == 0) {
-      a += std::max<std::size_t>(1, characterBytes(written, a));
-      continue;
-    }
-    const std::size_t b = pastBlanks(written, a);
-    bool inside = false;
-    if (written.substr(a, b - a).find_first_of(kBlankBytes) == std::string_view::npos) {
-      // Behind a quote that opens its field and is closed in it ...
-      if (a > 0 && written[a - 1] == '"' && edgeInFront(a - 1)) {
-        std::size_t c = b;
-        while (c < n && written[c] != '"' && !parts(c)) ++c;
-        inside = c < n && c > b && written[c] == '"' && edgeBehind(c + 1);
-      }
-      // ... or in front of a quote that closes a field opened by a quote.
-      if (!inside && b < n && written[b] == '"' && edgeBehind(b + 1)) {
-        std::size_t o = a;
-        while (o > 0 && written[o - 1] != '"' && !parts(o - 1)) --o;
-        inside = o > 0 && o < a && written[o - 1] == '"' && edgeInFront(o - 1);
-      }
-    }
-    if (inside) blanked.replace(a, b - a, written.substr(a, b - a));
-    a = b;
-  }
-}
-
 // The field as its number is read: at the blank separator a wide blank kept inside the quotes at
 // the field's edge (keepQuotedWideBlanks) is a blank there, as a space is; the same length, so that
 // every position stays.
@@ -179,6 +140,15 @@ LexRules lineFieldRules(const FileOptions& options, bool notation) {
   return rules;
 }
 
+// The words of a line as written parted by blanks of every width, a quote a byte of its word: the
+// runs of wide blanks between them and the quotes around them, with the characters stepped as UTF-8.
+LexRules quotedBlankRules(const FileOptions& options) {
+  LexRules rules = lexRulesOf(options, {}, false);
+  rules.eightBit = false;
+  rules.plainQuotes = true;
+  return rules;
+}
+
 }  // namespace
 
 bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* out) {
@@ -236,7 +206,8 @@ TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOpti
       notation_(notation),
       window_(options),
       lexer_({}, lexRulesOf(options, options.sourceSeparator, notation)),
-      fieldLexer_({}, lineFieldRules(options, notation)) {
+      fieldLexer_({}, lineFieldRules(options, notation)),
+      blanksLexer_({}, quotedBlankRules(options)) {
   const char mark = options.decimalCommaSource ? ',' : '.';
   plainLines_ =
       !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);
@@ -245,6 +216,55 @@ TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOpti
 
 int TextLineSeparatorReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
+}
+
+// At the blank separator a run of wide blanks alone (no space or tab in it) inside the quotes around
+// a field, at its edge (behind a quote that opens the field, or in front of one that closes it), is
+// a blank beside the quotes there and parts no field, as in CSV and at another separator: it goes
+// back to its bytes as written, which no separator search takes for a blank, where blanksAsSpaces
+// made it a tab. The field's number reads it as a blank (asRead). A space or a tab there parts two
+// fields, as everywhere at the blank separator. Each run is judged once, going forward, from the
+// words around it and the quotes they hold.
+void TextLineSeparatorReader::keepQuotedWideBlanks() {
+  const std::string_view written = line_;
+  blanksLexer_.reset(written);
+  const auto at = [](std::int64_t offset) { return static_cast<std::size_t>(offset); };
+  const auto bareQuote = [&](const Token& w) { return w.to - w.from == 1 && written[at(w.from)] == '"'; };
+  const auto keep = [&](std::size_t a, std::size_t b) { blanked_.replace(a, b - a, written.substr(a, b - a)); };
+  Token last;
+  bool any = false;
+  // Where the last quote since the last space or tab stands, where it is its word's first byte (npos
+  // else): a run of wide blanks behind its word and in front of a bare closing quote is the field's.
+  std::size_t opening = std::string_view::npos;
+  // A run of wide blanks behind a bare opening quote, kept where the next quote closes the field.
+  std::size_t pendingFrom = 0;
+  std::size_t pendingTo = 0;
+  for (Token w = blanksLexer_.next(); w.type == TokenType::Word; w = blanksLexer_.next()) {
+    if (any) {
+      const std::size_t a = at(last.to);
+      const std::size_t b = at(w.from);
+      if (written.substr(a, b - a).find_first_of(kBlankBytes) != std::string_view::npos) {
+        opening = std::string_view::npos;
+        pendingTo = 0;
+      } else {
+        if (bareQuote(last)) {
+          pendingFrom = a;
+          pendingTo = b;
+        }
+        if (bareQuote(w) && opening != std::string_view::npos && opening + 1 < a) keep(a, b);
+      }
+    }
+    const std::string_view word = written.substr(at(w.from), at(w.to - w.from));
+    if (const std::size_t first = word.find('"'); first != std::string_view::npos) {
+      const std::size_t c = at(w.from) + first;
+      if (pendingTo > 0 && c > pendingTo && c + 1 == at(w.to)) keep(pendingFrom, pendingTo);
+      pendingTo = 0;
+      const std::size_t lastQuote = word.rfind('"');
+      opening = lastQuote == 0 ? at(w.from) : std::string_view::npos;
+    }
+    last = w;
+    any = true;
+  }
 }
 
 std::size_t TextLineSeparatorReader::fieldsBehindFirst(std::string_view line) {
@@ -477,7 +497,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
   // pieces cut from the line as written: both have the same length.
   std::string_view line = blankedLine(sep);
   if (sep == " " && line.data() == blanked_.data()) {
-    keepQuotedWideBlanks(line_, blanked_);
+    keepQuotedWideBlanks();
     line = blanked_;
   }
   // The read position: the fields in front of it belong to the text in front.

@@ -69,6 +69,9 @@ class TextLineSeparatorReader : public LineReaderBase {
     return options_.readPosition <= 1 ? 0 : fieldsBehindFirst(line);
   }
   std::size_t fieldsBehindFirst(std::string_view line);
+  // At the blank separator, the runs of wide blanks inside a field's quotes at its edge back in
+  // blanked_ as written.
+  void keepQuotedWideBlanks();
   // The rest of a line from the read position on cut into its fields by the lexer (fields_).
   void cutFields(std::string_view rest);
   // Where the first separator at or behind `at` stands (inside a run of blanks that parts two fields,
@@ -112,6 +115,8 @@ class TextLineSeparatorReader : public LineReaderBase {
     std::size_t next = 0;
   };
   std::vector<Field> fields_;
+  // The words of a line parted by blanks of every width (keepQuotedWideBlanks).
+  TextLexer blanksLexer_;
   // The words and separators of a line with a read position behind its first field.
   std::vector<Token> lineTokens_;
   // Plain lines are read by readPlainLine where the options let every value come from the fields
