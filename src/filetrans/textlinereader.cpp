@@ -19,90 +19,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-// Where the separator stands in `text` from `from` on, npos when nowhere. With the blank as
-// separator a tab parts fields as a blank does: a run of blanks and tabs parts two fields once.
-std::size_t findSeparator(std::string_view text, std::string_view sep, std::size_t from) {
-  if (sep == " ") {
-    // A plain walk: find_first_of would look up every byte in the set of two.
-    for (std::size_t at = from; at < text.size(); ++at) {
-      if (isBlankByte(text[at])) return at;
-    }
-    return std::string_view::npos;
-  }
-  return sep.empty() ? std::string_view::npos : text.find(sep, from);
-}
-
-// Where the first field of a line or of the rest behind a read position starts: past the tabs in
-// front of it where the blank is the separator (blanks there are refused before), as they part no
-// field from an empty one.
-std::size_t firstFieldAt(std::string_view text, std::string_view sep) {
-  std::size_t at = 0;
-  while (sep == " " && at < text.size() && isBlankByte(text[at])) ++at;
-  return at;
-}
-
-// Where the text behind the n-th (from 1) field boundary starts, or npos. A separator is one
-// boundary however many characters it has, so occurrences do not overlap; a blank separator may
-// stand several times, as a run of blanks and tabs around a blank parts two fields once. A
-// separator inside a pair of quotes that opens a field and is closed is the field's own character
-// ("Müller; Hans").
-std::size_t behindNthSeparator(std::string_view text, std::string_view search, int n) {
-  std::size_t from = firstFieldAt(text, search);
-  for (int i = 0; i < n; ++i) {
-    std::size_t open = from;
-    while (open < text.size() && isBlankByte(text[open])) ++open;
-    if (open < text.size() && text[open] == '"') {
-      if (const std::size_t close = text.find('"', open + 1); close != std::string_view::npos) from = close + 1;
-    }
-    const std::size_t at = findSeparator(text, search, from);
-    if (at == std::string_view::npos) return at;
-    from = at + search.size();
-    if (search == " ") {
-      from = pastBlanks(text, from);
-    }
-  }
-  return from;
-}
-
-// At the blank separator a run of wide blanks alone (no space or tab in it) inside the quotes around
-// a field, at its edge (behind a quote that opens the field, or in front of one that closes it), is
-// a blank beside the quotes there and parts no field, as in CSV and at another separator: it goes
-// back to its bytes as written, which no separator search takes for a blank, where blanksAsSpaces
-// made it a tab. The field's number reads it as a blank (asRead). A space or a tab there parts two
-// fields, as everywhere at the blank separator.
-void keepQuotedWideBlanks(std::string_view written, std::string& blanked) {
-  const std::size_t n = written.size();
-  // A space or a tab as written parts two fields; a blank of any kind, or the line's end, may stand
-  // beside the quotes that open and close a field.
-  const auto parts = [&](std::size_t at) { return isBlankByte(written[at]); };
-  const auto edgeBehind = [&](std::size_t at) { return at == n || blankLength(written, at) > 0; };
-  const auto edgeInFront = [&](std::size_t at) { return at == 0 || blankLengthBefore(written, at) > 0; };
-  for (std::size_t a = 0; a < n;) {
-    if (blankLength(written, a) == 0) {
-      a += std::max<std::size_t>(1, characterBytes(written, a));
-      continue;
-    }
-    const std::size_t b = pastBlanks(written, a);
-    bool inside = false;
-    if (written.substr(a, b - a).find_first_of(kBlankBytes) == std::string_view::npos) {
-      // Behind a quote that opens its field and is closed in it ...
-      if (a > 0 && written[a - 1] == '"' && edgeInFront(a - 1)) {
-        std::size_t c = b;
-        while (c < n && written[c] != '"' && !parts(c)) ++c;
-        inside = c < n && c > b && written[c] == '"' && edgeBehind(c + 1);
-      }
-      // ... or in front of a quote that closes a field opened by a quote.
-      if (!inside && b < n && written[b] == '"' && edgeBehind(b + 1)) {
-        std::size_t o = a;
-        while (o > 0 && written[o - 1] != '"' && !parts(o - 1)) --o;
-        inside = o > 0 && o < a && written[o - 1] == '"' && edgeInFront(o - 1);
-      }
-    }
-    if (inside) blanked.replace(a, b - a, written.substr(a, b - a));
-    a = b;
-  }
-}
-
 // The field as its number is read: at the blank separator a wide blank kept inside the quotes at
 // the field's edge (keepQuotedWideBlanks) is a blank there, as a space is; the same length, so that
 // every position stays.
@@ -224,6 +140,15 @@ LexRules lineFieldRules(const FileOptions& options, bool notation) {
   return rules;
 }
 
+// The words of a line as written parted by blanks of every width, a quote a byte of its word: the
+// runs of wide blanks between them and the quotes around them, with the characters stepped as UTF-8.
+LexRules quotedBlankRules(const FileOptions& options) {
+  LexRules rules = lexRulesOf(options, {}, false);
+  rules.eightBit = false;
+  rules.plainQuotes = true;
+  return rules;
+}
+
 }  // namespace
 
 bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* out) {
@@ -281,7 +206,8 @@ TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOpti
       notation_(notation),
       window_(options),
       lexer_({}, lexRulesOf(options, options.sourceSeparator, notation)),
-      fieldLexer_({}, lineFieldRules(options, notation)) {
+      fieldLexer_({}, lineFieldRules(options, notation)),
+      blanksLexer_({}, quotedBlankRules(options)) {
   const char mark = options.decimalCommaSource ? ',' : '.';
   plainLines_ =
       !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);
@@ -292,10 +218,90 @@ int TextLineSeparatorReader::read(PointValues& point, std::string& errorLine, lo
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
 }
 
-std::size_t TextLineSeparatorReader::fieldsFromReadPosition(std::string_view line) const {
-  if (options_.readPosition <= 1) return 0;
-  const std::size_t at = behindNthSeparator(line, options_.sourceSeparator, options_.readPosition - 1);
-  return at != std::string::npos ? at : line.size();
+// At the blank separator a run of wide blanks alone (no space or tab in it) inside the quotes around
+// a field, at its edge (behind a quote that opens the field, or in front of one that closes it), is
+// a blank beside the quotes there and parts no field, as in CSV and at another separator: it goes
+// back to its bytes as written, which no separator search takes for a blank, where blanksAsSpaces
+// made it a tab. The field's number reads it as a blank (asRead). A space or a tab there parts two
+// fields, as everywhere at the blank separator. Each run is judged once, going forward, from the
+// words around it and the quotes they hold.
+void TextLineSeparatorReader::keepQuotedWideBlanks() {
+  const std::string_view written = line_;
+  blanksLexer_.reset(written);
+  const auto at = [](std::int64_t offset) { return static_cast<std::size_t>(offset); };
+  const auto bareQuote = [&](const Token& w) { return w.to - w.from == 1 && written[at(w.from)] == '"'; };
+  const auto keep = [&](std::size_t a, std::size_t b) { blanked_.replace(a, b - a, written.substr(a, b - a)); };
+  Token last;
+  bool any = false;
+  // Where the last quote since the last space or tab stands, where it is its word's first byte (npos
+  // else): a run of wide blanks behind its word and in front of a bare closing quote is the field's.
+  std::size_t opening = std::string_view::npos;
+  // A run of wide blanks behind a bare opening quote, kept where the next quote closes the field.
+  std::size_t pendingFrom = 0;
+  std::size_t pendingTo = 0;
+  for (Token w = blanksLexer_.next(); w.type == TokenType::Word; w = blanksLexer_.next()) {
+    if (any) {
+      const std::size_t a = at(last.to);
+      const std::size_t b = at(w.from);
+      if (written.substr(a, b - a).find_first_of(kBlankBytes) != std::string_view::npos) {
+        opening = std::string_view::npos;
+        pendingTo = 0;
+      } else {
+        if (bareQuote(last)) {
+          pendingFrom = a;
+          pendingTo = b;
+        }
+        if (bareQuote(w) && opening != std::string_view::npos && opening + 1 < a) keep(a, b);
+      }
+    }
+    const std::string_view word = written.substr(at(w.from), at(w.to - w.from));
+    if (const std::size_t first = word.find('"'); first != std::string_view::npos) {
+      const std::size_t c = at(w.from) + first;
+      if (pendingTo > 0 && c > pendingTo && c + 1 == at(w.to)) keep(pendingFrom, pendingTo);
+      pendingTo = 0;
+      const std::size_t lastQuote = word.rfind('"');
+      opening = lastQuote == 0 ? at(w.from) : std::string_view::npos;
+    }
+    last = w;
+    any = true;
+  }
+}
+
+std::size_t TextLineSeparatorReader::fieldsBehindFirst(std::string_view line) {
+  fieldLexer_.reset(line);
+  lineTokens_.clear();
+  for (Token t = fieldLexer_.next(); t.type != TokenType::End; t = fieldLexer_.next()) {
+    if (t.type != TokenType::LineEnd) lineTokens_.push_back(t);
+  }
+  const std::size_t n = lineTokens_.size();
+  const auto wordAt = [&](std::size_t k) { return k < n && lineTokens_[k].type == TokenType::Word; };
+  const auto at = [](std::int64_t offset) { return static_cast<std::size_t>(offset); };
+  // A quote that opens a field (the first byte of its first word) holds every separator up to the
+  // next quote of the line, a doubled one as well: the token behind the word that holds it. A quote
+  // elsewhere, or one that none follows, holds none.
+  const auto closedBehind = [&](std::size_t open) {
+    for (std::size_t k = open; k < n; ++k) {
+      if (!wordAt(k)) continue;
+      const std::size_t from = at(lineTokens_[k].from) + (k == open ? 1 : 0);
+      if (line.substr(from, at(lineTokens_[k].to) - from).find('"') != std::string_view::npos) return k + 1;
+    }
+    return std::string_view::npos;
+  };
+  // Where each tab is a separator, the tabs in front of a field's opening quote are held with it.
+  const bool tabs = options_.sourceSeparator == "\t";
+  std::size_t k = 0;
+  std::size_t behind = 0;
+  for (int field = 1; field < options_.readPosition; ++field) {
+    std::size_t open = k;
+    while (tabs && open < n && lineTokens_[open].type == TokenType::Separator) ++open;
+    if (wordAt(open) && line[at(lineTokens_[open].from)] == '"') {
+      if (const std::size_t closed = closedBehind(open); closed != std::string_view::npos) k = closed;
+    }
+    while (k < n && lineTokens_[k].type != TokenType::Separator) ++k;
+    if (k == n) return line.size();
+    behind = at(lineTokens_[k++].to);
+  }
+  return behind;
 }
 
 void TextLineSeparatorReader::cutFields(std::string_view rest) {
@@ -491,7 +497,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
   // pieces cut from the line as written: both have the same length.
   std::string_view line = blankedLine(sep);
   if (sep == " " && line.data() == blanked_.data()) {
-    keepQuotedWideBlanks(line_, blanked_);
+    keepQuotedWideBlanks();
     line = blanked_;
   }
   // The read position: the fields in front of it belong to the text in front.

@@ -64,8 +64,14 @@ class TextLineSeparatorReader : public LineReaderBase {
     std::optional<double> x, y, height;  // as the line holds them (swapped or not)
     std::size_t end = 0;                 // behind the last value read
   };
-  // Where the fields from the read position on begin in `line`.
-  std::size_t fieldsFromReadPosition(std::string_view line) const;
+  // Where the fields from the read position on begin in `line`, counted over its tokens.
+  std::size_t fieldsFromReadPosition(std::string_view line) {
+    return options_.readPosition <= 1 ? 0 : fieldsBehindFirst(line);
+  }
+  std::size_t fieldsBehindFirst(std::string_view line);
+  // At the blank separator, the runs of wide blanks inside a field's quotes at its edge back in
+  // blanked_ as written.
+  void keepQuotedWideBlanks();
   // The rest of a line from the read position on cut into its fields by the lexer (fields_).
   void cutFields(std::string_view rest);
   // Where the first separator at or behind `at` stands (inside a run of blanks that parts two fields,
@@ -109,6 +115,10 @@ class TextLineSeparatorReader : public LineReaderBase {
     std::size_t next = 0;
   };
   std::vector<Field> fields_;
+  // The words of a line parted by blanks of every width (keepQuotedWideBlanks).
+  TextLexer blanksLexer_;
+  // The words and separators of a line with a read position behind its first field.
+  std::vector<Token> lineTokens_;
   // Plain lines are read by readPlainLine where the options let every value come from the fields
   // alone: no text pieces, no read position, a separator of one byte that no number holds.
   bool plainLines_ = false;

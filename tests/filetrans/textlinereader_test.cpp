@@ -215,6 +215,143 @@ TEST_F(LineReaderTest, OtherSeparatorsPositionsAndOrders) {
   check(comma, {{"decimal comma", "350,25;580,5", kPointRead, 350.25, 580.5}});
 }
 
+// The fields in front of the read position are counted as the fields behind it are cut, except
+// that a quote opening a field holds every separator up to the next quote on the line (a doubled
+// one too); a quote anywhere else, or one that nothing closes, holds none.
+TEST_F(LineReaderTest, ReadPositionCountsQuotedFields) {
+  SeparatedOptions second;
+  second.position = 2;
+  second.takeOver = true;
+  check(
+      second,
+      {
+          {"a separator inside quotes", "\"P;1\";100;200", kPointRead, 100, 200, 0, "\"P;1\";", {}},
+          {"a doubled quote closes",
+           "\"P\"\";1\";100;200",
+           kErrorCopied,
+           0,
+           0,
+           0,
+           "\"P\"\";1\";100;200",
+           {},
+           kTextQuoteOpen},
+          {"a doubled quote, no separator inside", "\"P\"\"1\";100;200", kPointRead, 100, 200, 0, "\"P\"\"1\";", {}},
+          {"a quote inside a field", "P\"1;2\";100;200", kErrorCopied, 0, 0, 0, "P\"1;2\";100;200", {}, kTextQuoteOpen},
+          {"blanks in front of the quote", " \"P;1\" ;100;200", kPointRead, 100, 200, 0, " \"P;1\" ;", {}},
+          {"a quote nothing closes", "\"P;100;200", kPointRead, 100, 200, 0, "\"P;", {}},
+      });
+  SeparatedOptions third = second;
+  third.position = 3;
+  check(third,
+        {
+            {"quoted fields in front", "\"P;1\";\"A;B\";100;200", kPointRead, 100, 200, 0, "\"P;1\";\"A;B\";", {}},
+            {"a quote inside a field", "P\"1;2\";100;200", kPointRead, 100, 200, 0, "P\"1;2\";", {}},
+            {"a quote opening the second field", "P1;\"A;B\";100;200", kPointRead, 100, 200, 0, "P1;\"A;B\";", {}},
+        });
+  SeparatedOptions blank = second;
+  blank.separator = " ";
+  check(blank, {
+                   {"a blank inside quotes",
+                    "\"P 1\" 612345.678 5712345.25",
+                    kPointRead,
+                    612345.678,
+                    5712345.25,
+                    0,
+                    "\"P 1\" ",
+                    {}},
+                   {"blanks and tabs part once",
+                    "P1 \t 612345.678 5712345.25",
+                    kPointRead,
+                    612345.678,
+                    5712345.25,
+                    0,
+                    "P1 \t ",
+                    {}},
+                   {"a leading tab",
+                    "\t\"P 1\"\t612345.678 5712345.25",
+                    kPointRead,
+                    612345.678,
+                    5712345.25,
+                    0,
+                    "\t\"P 1\"\t",
+                    {}},
+                   {"a quote inside a field",
+                    "P\"1 2\" 612345.678 5712345.25",
+                    kErrorCopied,
+                    0,
+                    0,
+                    0,
+                    "P\"1 2\" 612345.678 5712345.25",
+                    {},
+                    kTextQuoteOpen},
+                   {"a wide blank inside the quotes behind the opening one",
+                    "P1 \"\xC2\xA0"
+                    "612345.678\" 5712345.25",
+                    kPointRead,
+                    612345.678,
+                    5712345.25,
+                    0,
+                    "P1 \"\xC2\xA0",
+                    {}},
+                   {"a wide blank inside the quotes in front of the closing one",
+                    "P1 \"612345.678\xE2\x80\xAF\" 5712345.25",
+                    kPointRead,
+                    612345.678,
+                    5712345.25,
+                    0,
+                    "P1 ",
+                    {}},
+                   {"a wide blank quoted in front of the read position",
+                    "\"\xC2\xA0P1\" 612345.678 5712345.25",
+                    kPointRead,
+                    612345.678,
+                    5712345.25,
+                    0,
+                    "\"\xC2\xA0P1\" ",
+                    {}},
+               });
+  blank.position = 3;
+  check(blank, {
+                   {"quoted fields with blanks in front",
+                    "\"P 1\" \"A B\" 612345.678 5712345.25",
+                    kPointRead,
+                    612345.678,
+                    5712345.25,
+                    0,
+                    "\"P 1\" \"A B\" ",
+                    {}},
+                   {"a quote inside a field",
+                    "P\"1 2\" 612345.678 5712345.25",
+                    kPointRead,
+                    612345.678,
+                    5712345.25,
+                    0,
+                    "P\"1 2\" ",
+                    {}},
+               });
+  SeparatedOptions tab = third;
+  tab.separator = "\t";
+  check(tab, {
+                 {"an empty field in front of a quoted one",
+                  "P1\t\t\"A\tB\"\t100\t200",
+                  kPointRead,
+                  100,
+                  200,
+                  0,
+                  "P1\t\t\"A\tB\"\t",
+                  {}},
+                 {"an empty field in front of a plain one",
+                  "P1\t\tA\t100\t200",
+                  kErrorCopied,
+                  0,
+                  0,
+                  0,
+                  "P1\t\tA\t100\t200",
+                  {},
+                  kTextNotANumber},
+             });
+}
+
 // Where a field ends is the separator's alone: a quote holds no separator and no blank, each tab
 // is a separator of its own, and at the blank the blanks behind the last value part an empty field.
 TEST_F(LineReaderTest, FieldsEndAtEverySeparator) {
