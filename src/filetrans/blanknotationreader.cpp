@@ -439,25 +439,41 @@ int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, lo
 }
 
 void BlankNotationLineReader::notePoint() {
-  // The point's stretch widened to whole words, as the ledger holds words whole.
+  // The point's stretch widened to whole words, as the ledger holds words whole: from the start of
+  // the word that holds its first byte to the end of the word that holds its last. The words are
+  // those of the whole line, whatever the read position cut off.
   const std::string_view line = line_;
-  const std::string_view sep = bySeparator_ ? separatorOf(options_) : std::string_view();
-  // In code page 1252 the byte 0xA0 is a blank whatever stands in front of it (`Maß`).
-  const bool eightBit = options_.eightBitSource;
-  const auto edgeBefore = [&](std::size_t at) {
-    return at == 0 || (eightBit && line[at - 1] == '\xA0') || blankLengthBefore(line, at) > 0 ||
-           isLineBreakByte(line[at - 1]) || (!sep.empty() && line.substr(0, at).ends_with(sep));
-  };
   std::size_t a = std::min(pointFrom_, line.size());
-  while (!edgeBefore(a)) --a;
   std::size_t b = std::max(a, std::min(pointTo_, line.size()));
-  if (b < line.size() && !edgeBefore(b)) b = wordEndAt(line, b, sep);
+  TextLexer& lexer = wholeLineLexer();
+  for (Token t = lexer.next(); t.type != TokenType::End; t = lexer.next()) {
+    if (t.type != TokenType::Word) continue;
+    const auto from = static_cast<std::size_t>(t.from), to = static_cast<std::size_t>(t.to);
+    if (from >= b) break;
+    if (from < a && a < to) a = from;
+    if (b < to) {
+      b = to;
+      break;
+    }
+  }
   // Found by its blank the height is a word of its own: what stands between them is kept.
   if (heightTo_ > heightFrom_ && heightFrom_ >= b) {
     notePointLine({{a, b}, {heightFrom_, heightTo_}});
   } else {
     notePointLine({{a, b}});
   }
+}
+
+TextLexer& BlankNotationLineReader::wholeLineLexer() {
+  // By separator the line's fields end at the separator; found by its blank, a semicolon ends a
+  // word as the blank does, as in the words a point is found among.
+  if (!wholeLine_) {
+    wholeLine_ = std::make_unique<TextLexer>(
+        line_, lexRulesOf(options_, bySeparator_ ? separatorOf(options_) : std::string_view(";"), true));
+  } else {
+    wholeLine_->reset(line_);
+  }
+  return *wholeLine_;
 }
 
 bool BlankNotationLineReader::bySeparator(std::string& notation, double& height) {

@@ -86,6 +86,9 @@ class BlankNotationLineReader : public LineReaderBase {
   // The ledger of the line a point was read from: its notation and height, widened to whole words,
   // in the point, the other fields kept with its record.
   void notePoint();
+  // The lexer of the whole line read, from its start: its separator the source's by separator, the
+  // semicolon found by blank.
+  TextLexer& wholeLineLexer();
 
   bool bySeparator_;
   int refusal_ = 0;  // the text that names a line without a point
@@ -95,6 +98,7 @@ class BlankNotationLineReader : public LineReaderBase {
   // Found by its blank in 3D: the height's bytes of the line, apart from the notation's.
   std::size_t heightFrom_ = 0, heightTo_ = 0;
   std::unique_ptr<TextLexer> lexer_;
+  std::unique_ptr<TextLexer> wholeLine_;
   std::vector<SheetWord> words_;
   std::string_view lineText_;
   bool joinNext_ = false;
