@@ -1,6 +1,5 @@
-// Fields parted by the blank separator, where a run of blanks and tabs parts two fields once: the one
-// cut that the CSV reader reads its values by and that the CSV and text readers take a point's name
-// and description by.
+// Fields parted by the blank separator, where a run of blanks and tabs parts two fields once: the cut
+// the text readers take a point's name and description by.
 #pragma once
 
 #include <cstddef>
