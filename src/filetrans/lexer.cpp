@@ -617,6 +617,13 @@ LexRules lexRulesOf(const FileOptions& options, std::string_view separator, bool
   return {separator, {options.decimalCommaSource ? ',' : '.', notations}, options.eightBitSource};
 }
 
+LexRules plainWordRules(const FileOptions& options) {
+  LexRules rules = lexRulesOf(options, {}, false);
+  rules.eightBit = false;
+  rules.plainQuotes = true;
+  return rules;
+}
+
 lexing::Core<TextLexer::View>& TextLexer::core() { return *std::launder(reinterpret_cast<lexing::Core<View>*>(core_)); }
 const lexing::Core<TextLexer::View>& TextLexer::core() const {
   return *std::launder(reinterpret_cast<const lexing::Core<View>*>(core_));

@@ -67,6 +67,11 @@ struct FileOptions;
 // part words; it must outlive the lexer), with the source's decimal mark and code page, and where
 // `notations` a word of a notation's shape a notation.
 LexRules lexRulesOf(const FileOptions& options, std::string_view separator, bool notations);
+// The rules of a line's plain words, one point a line: no separator, a quote a byte of its word,
+// blanks of every width part words, and the characters stepped as UTF-8, so that a no-break space
+// of code page 1252 stays in its word, where the number's grammar decides whether it groups digits
+// as U+00A0 does.
+LexRules plainWordRules(const FileOptions& options);
 
 // By width a semicolon, and a comma that no digit follows where it is no decimal mark, part values
 // inside a word as a blank does: where the next one stands in the word from `at` on, the word's size

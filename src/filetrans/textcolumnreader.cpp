@@ -101,16 +101,6 @@ bool mayGlueToNotation(char c) {
   return b >= 0x80 || (b < 64 && ((kGlue >> b) & 1U) != 0);
 }
 
-// The rules of the cut into a line's values: quotes group nothing, blanks part every word. A
-// no-break space of code page 1252 stays in its word, where the number's grammar decides whether
-// it groups digits, as U+00A0 does.
-LexRules plainQuoteRules(const FileOptions& options) {
-  LexRules rules = lexRulesOf(options, "", false);
-  rules.eightBit = false;
-  rules.plainQuotes = true;
-  return rules;
-}
-
 }  // namespace
 
 TextLineColumnReader::TextLineColumnReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
@@ -120,7 +110,7 @@ TextLineColumnReader::TextLineColumnReader(LargeFile& file, const FileOptions& o
       window_(options),
       // A semicolon ends a notation's word, as it ends a height's.
       lexer_({}, lexRulesOf(options, notation ? ";" : "", notation)),
-      wordLexer_({}, plainQuoteRules(options)) {}
+      wordLexer_({}, plainWordRules(options)) {}
 
 int TextLineColumnReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);

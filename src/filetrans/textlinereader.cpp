@@ -140,15 +140,6 @@ LexRules lineFieldRules(const FileOptions& options, bool notation) {
   return rules;
 }
 
-// The words of a line as written parted by blanks of every width, a quote a byte of its word: the
-// runs of wide blanks between them and the quotes around them, with the characters stepped as UTF-8.
-LexRules quotedBlankRules(const FileOptions& options) {
-  LexRules rules = lexRulesOf(options, {}, false);
-  rules.eightBit = false;
-  rules.plainQuotes = true;
-  return rules;
-}
-
 }  // namespace
 
 bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* out) {
@@ -207,7 +198,7 @@ TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOpti
       window_(options),
       lexer_({}, lexRulesOf(options, options.sourceSeparator, notation)),
       fieldLexer_({}, lineFieldRules(options, notation)),
-      blanksLexer_({}, quotedBlankRules(options)) {
+      blanksLexer_({}, plainWordRules(options)) {
   const char mark = options.decimalCommaSource ? ',' : '.';
   plainLines_ =
       !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);
