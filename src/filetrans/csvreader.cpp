@@ -70,12 +70,7 @@ CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, cons
       separator_(separatorCharacterOrDefault(options.sourceSeparator)),
       blankSeparator_(separator_ == " "),
       window_(options),
-      lexer_({}, [&] {
-        LexRules rules;
-        rules.separator = separator_;
-        rules.words = {options.decimalCommaSource ? ',' : '.', notation};
-        return rules;
-      }()) {
+      lexer_({}, lexRulesOf(options, separator_, notation)) {
   copyRefused_ = options.textTakeOver || options.fieldTakeOver;
 }
 
