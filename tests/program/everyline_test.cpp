@@ -318,6 +318,16 @@ std::vector<Row> rows() {
        0,
        11,
        99},
+      {"a no-break space of code page 1252 behind a letter parts a name from x, across lines (a file no "
+       "UTF-8 reads)",
+       R::ValuesAcrossSeparator,
+       " ",
+       false,
+       "Fu\xDF\xA0"
+       "612346.5 5712346.5\r\nS\xFC"
+       "d 612347.5 5712347.5\r\n",
+       {"612346.500;5712346.500", "612347.500;5712347.500"},
+       {}},
       {"widths alone part the values",
        R::ValuesLineColumn,
        "",
