@@ -13,6 +13,7 @@
 #include "filetrans/notationcells.h"
 #include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
+#include "filetrans/shorttext.h"
 #include "helpers/fieldseparator.h"
 #include "platform/system/numberfield.h"
 
@@ -232,32 +233,10 @@ class WidthNotations {
     const Span* begin() const { return at.data(); }
     const Span* end() const { return at.data() + count; }
   };
-  // A notation's text: a short one in place, a longer one in a string, so that most notations
-  // cost no string's assignment.
-  class NotationText {
-   public:
-    std::string_view view() const {
-      return size_ <= kShort ? std::string_view(short_, size_) : std::string_view(long_);
-    }
-    void assign(std::string_view text) {
-      size_ = text.size();
-      if (size_ <= kShort) {
-        std::copy_n(text.data(), size_, short_);
-      } else {
-        long_.assign(text);
-      }
-    }
-
-   private:
-    static constexpr std::size_t kShort = 32;
-    char short_[kShort] = {};
-    std::size_t size_ = 0;
-    std::string long_;
-  };
   struct Answer {
     bool read = false;
     int why = 0;
-    NotationText notation;
+    ShortText notation;
     double h = 0.0;
     Spans words;  // noted with the answer's fate
   };
@@ -393,7 +372,7 @@ class WidthNotations {
     answers_.resize(answers_.size() * 2);
     mask_ = answers_.size() - 1;
   }
-  NotationText& openNotation() { return nextAnswer().notation; }
+  ShortText& openNotation() { return nextAnswer().notation; }
   // The next answer, its notation the open point's (if it is read).
   Answer& pushAnswer() {
     Answer& a = nextAnswer();

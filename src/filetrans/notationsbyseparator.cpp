@@ -1,7 +1,6 @@
 // The readers of notations across lines at a separator: compact notations and sheets with their
 // quadrant, read from the one lexer's tokens, each word's fate from the notation table.
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "filetrans/lexer.h"
 #include "filetrans/notationcells.h"
 #include "filetrans/notationheight.h"
+#include "filetrans/shorttext.h"
 #include "filetrans/textparts.h"
 #include "filetrans/wordkinds.h"
 #include "helpers/fieldseparator.h"
@@ -23,42 +23,6 @@ namespace vdm::filetrans {
 // point's), and the words behind a notation's separator on its line wait for the point's end.
 // Nothing is held but the word in front, the open point's ends and the answers not yet given.
 struct StreamPointReader::NotationTokens {
-  // A word's text kept beyond its token: a short one in place, a longer one in a string, so that most
-  // words cost no string's assignment.
-  class KeptText {
-   public:
-    std::string_view view() const {
-      return size_ <= kShort ? std::string_view(short_, size_) : std::string_view(long_);
-    }
-    operator std::string_view() const { return view(); }
-    void assign(std::string_view text) {
-      size_ = text.size();
-      if (size_ <= kShort) {
-        std::memcpy(short_, text.data(), size_);
-      } else {
-        long_.assign(text);
-      }
-    }
-    // `text` behind one blank.
-    void appendBehindBlank(std::string_view text) {
-      const std::size_t size = size_ + 1 + text.size();
-      if (size <= kShort) {
-        short_[size_] = ' ';
-        std::memcpy(short_ + size_ + 1, text.data(), text.size());
-      } else {
-        if (size_ <= kShort) long_.assign(short_, size_);
-        long_ += ' ';
-        long_ += text;
-      }
-      size_ = size;
-    }
-
-   private:
-    static constexpr std::size_t kShort = 32;
-    char short_[kShort] = {};
-    std::size_t size_ = 0;
-    std::string long_;
-  };
   struct Word {
     std::int64_t from = 0, to = 0;
     WordKind kind = WordKind::Text;
@@ -125,7 +89,7 @@ struct StreamPointReader::NotationTokens {
   bool pending = false;
   Word word;
   // The waiting word's text where it may be a notation.
-  KeptText wordText;
+  ShortText wordText;
   int wordsInFront = 0;
   int fieldWords = 0;
   bool behindName = false;  // the word in front on the line, blanks alone between, is a name
@@ -392,7 +356,7 @@ struct StreamPointReader::NotationTokens {
 
   struct Held {
     Token token;
-    KeptText text;
+    ShortText text;
     bool stuck = false;
     bool separatorBehind = false;
     Token separator;
