@@ -70,7 +70,7 @@ inline std::vector<std::string_view> samplesOf(Kind k, bool sheets) {
               "e_7",
               "Pkt_1"};
     case Kind::Quoted:
-      return {"\"P 1\"", "\"Pkt 12\""};
+      return {"\"P 1\"", "\"Pkt 12\"", "\"12.03.2024\""};
     case Kind::Remark:
       return {"Weg_\xE2\x80\x93_Steg", "a_-_b"};
     case Kind::RemarkMark:
