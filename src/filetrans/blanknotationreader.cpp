@@ -259,15 +259,16 @@ bool nameDigitsAt(const std::vector<SheetWord>& words, std::size_t k, std::size_
          words[k - 1].kind == WordKind::Name && !words[k - 1].quoted;
 }
 
-// A word meant as a value: a number, a word that starts like one, a glued notation, a lone mark
-// with one of them right behind it.
+// A word meant as a value: a number, a word that starts like one (a quoted one is text), a glued
+// notation, a lone mark with one of them right behind it.
 bool valueWord(const std::vector<SheetWord>& words, std::size_t k) {
   const WordKind kind = words[k].kind;
   if (kind == WordKind::LoneMark) {
     return k + 1 < words.size() && words[k + 1].joined &&
            (words[k + 1].kind == WordKind::Number || words[k + 1].kind == WordKind::NumberLike);
   }
-  return kind == WordKind::Number || kind == WordKind::NumberLike || kind == WordKind::GluedNotation;
+  return kind == WordKind::Number || (kind == WordKind::NumberLike && !words[k].quoted) ||
+         kind == WordKind::GluedNotation;
 }
 
 // The notation among a line's words: the first sheet with its quadrant, or the first other notation

@@ -70,7 +70,7 @@ inline std::vector<std::string_view> samplesOf(Kind k, bool sheets) {
               "e_7",
               "Pkt_1"};
     case Kind::Quoted:
-      return {"\"P 1\"", "\"Pkt 12\""};
+      return {"\"P 1\"", "\"Pkt 12\"", "\"12.03.2024\""};
     case Kind::Remark:
       return {"Weg_\xE2\x80\x93_Steg", "a_-_b"};
     case Kind::RemarkMark:
@@ -565,29 +565,32 @@ inline wordcases::Built build(const wordcases::Case& c) {
     w.word(sample, c.kind == wordcases::Kind::Quoted, kInnerBlanks[c.blank], c.at, [](bool) { return -1; });
   };
   wordcases::writePoints(c, w, " ", " ", word);
-  // Where the word stands inside the columns it is a name in front of the number whose column it
-  // falls in: the point is read, or its line refused whole (never read in part).
-  b.readings = wordcases::linesReadings(c, cell, sample, [&](auto&& each) {
-    for (const casegrid::Token& t : tokens) each(t.from, t.to, t.role, t.point);
-  });
-  const bool text = c.kind == wordcases::Kind::Code || c.kind == wordcases::Kind::Name ||
-                    c.kind == wordcases::Kind::Quoted || c.kind == wordcases::Kind::Remark;
-  if (text && c.place != Place::Alone) {
-    wordcases::Reading reading;
-    for (std::size_t k = 0; k < wordcases::kPoints; ++k) {
-      reading.answers.push_back({true,
-                                 wordcases::kValueOf[k][0],
-                                 wordcases::kValueOf[k][1],
-                                 c.threeD ? wordcases::kValueOf[k][2] : 0.0,
-                                 {},
-                                 static_cast<long>(k) + 1});
-    }
-    for (const casegrid::Token& t : tokens) {
-      reading.words.push_back(
-          {t.from, t.to, t.role < 0 ? ExpectedWord::Is::Text : ExpectedWord::Is::InPoint, static_cast<long>(t.point)});
-    }
-    b.readings.push_back(reading);
+  // A value's field begins at the word that holds its first digit: a word with no digit in front of
+  // x, or digits alone behind a name's word, go with the text in front and the point is read; any
+  // other word in front of x or between the values refuses the line whole (never read in part).
+  const bool passesInFront =
+      c.place == Place::InFront &&
+      (c.kind == wordcases::Kind::Code || c.kind == wordcases::Kind::Name || c.kind == wordcases::Kind::Remark);
+  if (!passesInFront) {
+    b.readings = wordcases::linesReadings(c, cell, sample, [&](auto&& each) {
+      for (const casegrid::Token& t : tokens) each(t.from, t.to, t.role, t.point);
+    });
+    return b;
   }
+  wordcases::Reading reading;
+  for (std::size_t k = 0; k < wordcases::kPoints; ++k) {
+    reading.answers.push_back({true,
+                               wordcases::kValueOf[k][0],
+                               wordcases::kValueOf[k][1],
+                               c.threeD ? wordcases::kValueOf[k][2] : 0.0,
+                               {},
+                               static_cast<long>(k) + 1});
+  }
+  for (const casegrid::Token& t : tokens) {
+    reading.words.push_back(
+        {t.from, t.to, t.role < 0 ? ExpectedWord::Is::Text : ExpectedWord::Is::InPoint, static_cast<long>(t.point)});
+  }
+  b.readings.push_back(reading);
   return b;
 }
 

@@ -76,7 +76,7 @@ inline std::vector<std::string_view> samplesOf(Kind k) {
               "Stra\xC3\x9F"
               "e_7"};
     case Kind::Quoted:
-      return {"\"P 1\"", "\"Pkt 12\""};
+      return {"\"P 1\"", "\"Pkt 12\"", "\"12.03.2024\""};
     case Kind::Remark:
       return {"Weg_\xE2\x80\x93_Steg", "a_-_b"};
     case Kind::Mark:
