@@ -51,12 +51,30 @@ TEST(LineFields, StartAndTextOfEachField) {
       {"the blank: a run of spaces and tabs parts once", " ", "P1 \t 3546 NW12", 2, "3546 NW12", "3546"},
       {"the blank: a quoted field holds its blanks", " ", "\"Pkt 12\"  3546 NW12", 2, "3546 NW12", "3546"},
       {"... its text", " ", "\"Pkt 12\"  3546 NW12", 1, "\"Pkt 12\"  3546 NW12", "Pkt 12"},
-      {"the blank: a no-break space parts no field", " ", "P\xC2\xA0" "1 3546 NW12", 2, "3546 NW12", "3546"},
-      {"... nor a thin space", " ", "P\xE2\x80\x89" "1 x", 1, "P\xE2\x80\x89" "1 x", "P\xE2\x80\x89" "1"},
-      {"the blank: 1252's no-break space parts no field", " ", "P\xA0" "1 3546 NW12", 2, "3546 NW12", "3546", true},
+      {"the blank: a no-break space parts no field", " ",
+       "P\xC2\xA0"
+       "1 3546 NW12",
+       2, "3546 NW12", "3546"},
+      {"... nor a thin space", " ",
+       "P\xE2\x80\x89"
+       "1 x",
+       1,
+       "P\xE2\x80\x89"
+       "1 x",
+       "P\xE2\x80\x89"
+       "1"},
+      {"the blank: 1252's no-break space parts no field", " ",
+       "P\xA0"
+       "1 3546 NW12",
+       2, "3546 NW12", "3546", true},
+      {"the blank: blanks in front of the first field part none", " ", "\tP1 3546 NW12", 2, "3546 NW12", "3546"},
       {"the tab: each tab parts a field", "\t", "a\t\tb", 2, "\tb", ""},
       {"the tab: tabs in front of a quoted field", "\t", "a\t\t\"x\ty\"\tz", 3, "\"x\ty\"\tz", "x\ty"},
-      {"a separator of 1252", "\xA6", "P\xA6\"a\xA6" "b\"\xA6" "c", 3, "c", "c", true},
+      {"a separator of 1252", "\xA6",
+       "P\xA6\"a\xA6"
+       "b\"\xA6"
+       "c",
+       3, "c", "c", true},
       {"a separator of two bytes", "\xC2\xA6", "P\xC2\xA6x\xC2\xA6y", 3, "y", "y"},
   };
   for (const FieldCase& c : cases) {
@@ -122,8 +140,20 @@ TEST_F(LineFieldsReaderTest, BothReadersCountTheSameFields) {
       {"a quoted field in front", ";", "\"a;b\";P1;", 3, 2, "P1"},
       {"an empty field in front", ";", "P1;;", 3, 1, "P1"},
       {"a quoted name with a doubled quote", ";", "\"P\"\";1\";", 2, 1, "P\";1"},
-      {"the blank: a name with a no-break space", " ", "Pkt\xC2\xA0" "12 ", 2, 1, "Pkt\xC2\xA0" "12"},
+      {"the blank: a name with a no-break space", " ",
+       "Pkt\xC2\xA0"
+       "12 ",
+       2, 1,
+       "Pkt\xC2\xA0"
+       "12"},
       {"the blank: a quoted name", " ", "\"Pkt 12\"  ", 2, 1, "Pkt 12"},
+      {"a quoted name holding the separator", ";", "\"Pkt; 12\";", 2, 1, "Pkt; 12"},
+      {"a no-break space beside a separator of two bytes", "\xC2\xA6",
+       "Pkt\xC2\xA0"
+       "12\xC2\xA6",
+       2, 1,
+       "Pkt\xC2\xA0"
+       "12"},
   };
   for (const ReaderCase& c : cases) {
     SCOPED_TRACE(c.what);
