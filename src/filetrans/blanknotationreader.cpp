@@ -482,16 +482,13 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
   const std::string_view sep = separatorOf(options_);
   // Read from the line with the blanks beside its fields made spaces; the pieces as written.
   std::string_view text = blankedLine(sep);
-  std::string_view written = line_;
-  if (options_.readPosition > 1) {
-    // The fields in front of the read position are counted as the line reader by separator counts
-    // them: a quoted field holds its separators, and at the blank a run of spaces and tabs parts two
-    // fields once.
-    const std::size_t cut = lineFieldStart(fieldLexer(), text, options_.readPosition);
-    if (pieces) record_.before.append(written.substr(0, cut));
-    text = text.substr(cut);
-    written = written.substr(cut);
-  }
+  // The fields in front of the read position are counted as the line reader by separator counts
+  // them: a quoted field holds its separators, and at the blank a run of spaces and tabs parts two
+  // fields once.
+  const std::size_t cut = options_.readPosition > 1 ? lineFieldStart(fieldLexer(), text, options_.readPosition) : 0;
+  if (pieces && cut > 0) record_.before.append(line_, 0, cut);
+  text = text.substr(cut);
+  const std::string_view written = std::string_view(line_).substr(cut);
   const char d = options_.decimalCommaSource ? ',' : '.';
   std::size_t s = std::string_view::npos;
   NotationSpan span;
