@@ -1,5 +1,6 @@
 // Readers of notation texts that may hold one blank inside.
 #include "filetrans/blanknotationreader.h"
+#include "filetrans/linefields.h"
 #include "filetrans/notationcells.h"
 #include "filetrans/textparts.h"
 
@@ -482,26 +483,13 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
   const std::string_view sep = separatorOf(options_);
   // Read from the line with the blanks beside its fields made spaces; the pieces as written.
   std::string_view text = blankedLine(sep);
-  std::string_view written = line_;
-  if (options_.readPosition > 1) {
-    // Separators are counted whole and without overlap; with the blank as separator a run of
-    // blanks and tabs parts two fields once.
-    std::size_t at = 0;
-    std::size_t from = 0;
-    for (int n = 1; n < options_.readPosition && at != std::string_view::npos; ++n) {
-      if (sep == " ") {
-        at = text.find_first_of(kBlankBytes, from);
-        from = at == std::string_view::npos ? at : std::min(text.size(), text.find_first_not_of(kBlankBytes, at));
-      } else {
-        at = text.find(sep, from);
-        from = at + sep.size();
-      }
-    }
-    const std::size_t cut = at == std::string_view::npos ? text.size() : from;
-    if (pieces) record_.before.append(written.substr(0, cut));
-    text = text.substr(cut);
-    written = written.substr(cut);
-  }
+  // The fields in front of the read position are counted as the line reader by separator counts
+  // them: a quoted field holds its separators, and at the blank a run of spaces and tabs parts two
+  // fields once.
+  const std::size_t cut = options_.readPosition > 1 ? lineFieldStart(fieldLexer(), text, options_.readPosition) : 0;
+  if (pieces && cut > 0) record_.before.append(line_, 0, cut);
+  text = text.substr(cut);
+  const std::string_view written = std::string_view(line_).substr(cut);
   const char d = options_.decimalCommaSource ? ',' : '.';
   std::size_t s = std::string_view::npos;
   NotationSpan span;
@@ -721,14 +709,32 @@ const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_vie
 }
 
 void BlankNotationLineReader::pointTexts() {
-  const std::string_view sep = separatorOf(options_);
+  if (bySeparator_) {
+    // The fields of the read position, cut from the line as its notation is read.
+    const std::string_view line = blankedLine(separatorOf(options_));
+    if (options_.pointNamePosition > 0) {
+      lineFieldText(fieldLexer(), line, line_, options_.pointNamePosition, record_.pointName);
+    }
+    if (options_.pointDescriptionPosition > 0) {
+      lineFieldText(fieldLexer(), line, line_, options_.pointDescriptionPosition, record_.pointDescription);
+    }
+    return;
+  }
   const auto word = [&](int position) {
-    if (bySeparator_) return trimmedText(FASTTOKENWHITECOUNT3(line_, sep, static_cast<std::size_t>(position)));
     std::size_t first = 0, last = 0;
     return trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, static_cast<std::size_t>(position), first, last));
   };
   if (options_.pointNamePosition > 0) record_.pointName = word(options_.pointNamePosition);
   if (options_.pointDescriptionPosition > 0) record_.pointDescription = word(options_.pointDescriptionPosition);
+}
+
+TextLexer& BlankNotationLineReader::fieldLexer() {
+  if (!fieldLexer_) {
+    LexRules rules = lexRulesOf(options_, separatorOf(options_), false);
+    rules.lineFields = true;
+    fieldLexer_ = std::make_unique<TextLexer>(std::string_view(), rules);
+  }
+  return *fieldLexer_;
 }
 
 BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options,

@@ -89,6 +89,9 @@ class BlankNotationLineReader : public LineReaderBase {
   // The lexer of the whole line read, from its start: its separator the source's by separator, the
   // semicolon found by blank.
   TextLexer& wholeLineLexer();
+  // The lexer of a line's fields by separator (LexRules::lineFields), made on first use: the read
+  // position and the point's name and description count them.
+  TextLexer& fieldLexer();
 
   bool bySeparator_;
   int refusal_ = 0;  // the text that names a line without a point
@@ -99,6 +102,7 @@ class BlankNotationLineReader : public LineReaderBase {
   std::size_t heightFrom_ = 0, heightTo_ = 0;
   std::unique_ptr<TextLexer> lexer_;
   std::unique_ptr<TextLexer> wholeLine_;
+  std::unique_ptr<TextLexer> fieldLexer_;
   std::vector<SheetWord> words_;
   std::string_view lineText_;
   bool joinNext_ = false;

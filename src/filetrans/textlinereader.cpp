@@ -6,13 +6,12 @@
 #include <cstring>
 #include <optional>
 
-#include "filetrans/blankruns.h"
 #include "filetrans/lexer.h"
+#include "filetrans/linefields.h"
 #include "filetrans/refusaltexts.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/textparts.h"
 #include "filetrans/wordkinds.h"
-#include "helpers/csv.h"
 #include "platform/system/numberfield.h"
 
 namespace vdm::filetrans {
@@ -259,40 +258,7 @@ void TextLineSeparatorReader::keepQuotedWideBlanks() {
 }
 
 std::size_t TextLineSeparatorReader::fieldsBehindFirst(std::string_view line) {
-  fieldLexer_.reset(line);
-  lineTokens_.clear();
-  for (Token t = fieldLexer_.next(); t.type != TokenType::End; t = fieldLexer_.next()) {
-    if (t.type != TokenType::LineEnd) lineTokens_.push_back(t);
-  }
-  const std::size_t n = lineTokens_.size();
-  const auto wordAt = [&](std::size_t k) { return k < n && lineTokens_[k].type == TokenType::Word; };
-  const auto at = [](std::int64_t offset) { return static_cast<std::size_t>(offset); };
-  // A quote that opens a field (the first byte of its first word) holds every separator up to the
-  // next quote of the line, a doubled one as well: the token behind the word that holds it. A quote
-  // elsewhere, or one that none follows, holds none.
-  const auto closedBehind = [&](std::size_t open) {
-    for (std::size_t k = open; k < n; ++k) {
-      if (!wordAt(k)) continue;
-      const std::size_t from = at(lineTokens_[k].from) + (k == open ? 1 : 0);
-      if (line.substr(from, at(lineTokens_[k].to) - from).find('"') != std::string_view::npos) return k + 1;
-    }
-    return std::string_view::npos;
-  };
-  // Where each tab is a separator, the tabs in front of a field's opening quote are held with it.
-  const bool tabs = options_.sourceSeparator == "\t";
-  std::size_t k = 0;
-  std::size_t behind = 0;
-  for (int field = 1; field < options_.readPosition; ++field) {
-    std::size_t open = k;
-    while (tabs && open < n && lineTokens_[open].type == TokenType::Separator) ++open;
-    if (wordAt(open) && line[at(lineTokens_[open].from)] == '"') {
-      if (const std::size_t closed = closedBehind(open); closed != std::string_view::npos) k = closed;
-    }
-    while (k < n && lineTokens_[k].type != TokenType::Separator) ++k;
-    if (k == n) return line.size();
-    behind = at(lineTokens_[k++].to);
-  }
-  return behind;
+  return lineFieldStart(fieldLexer_, line, options_.readPosition);
 }
 
 void TextLineSeparatorReader::cutFields(std::string_view rest) {
@@ -466,18 +432,14 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
 }
 
 void TextLineSeparatorReader::takePointTexts() {
-  const std::string& sep = options_.sourceSeparator;
-  std::string_view line = line_;
-  if (sep == " ") {
-    // The fields the values are read from, cut by the same runs as in CSV.
-    cutAtBlankRuns(line_, blankedLine(sep), cutValues_, cutTexts_, cutAt_);
-    line = cutTexts_;
-  }
+  // The fields are those the read position counts: cut from the line as its values are read, the
+  // texts taken as written.
+  const std::string_view line = blankedLine(options_.sourceSeparator);
   if (options_.pointNamePosition > 0) {
-    record_.pointName = trimmedText(FASTTOKENCSVCOUNT(line, sep, kQuote, options_.pointNamePosition));
+    lineFieldText(fieldLexer_, line, line_, options_.pointNamePosition, record_.pointName);
   }
   if (options_.pointDescriptionPosition > 0) {
-    record_.pointDescription = trimmedText(FASTTOKENCSVCOUNT(line, sep, kQuote, options_.pointDescriptionPosition));
+    lineFieldText(fieldLexer_, line, line_, options_.pointDescriptionPosition, record_.pointDescription);
   }
 }
 

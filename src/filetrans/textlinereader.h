@@ -94,8 +94,8 @@ class TextLineSeparatorReader : public LineReaderBase {
   bool valueBehind(std::string_view rest, std::size_t from, char mark, std::optional<double>& value, LineSpan& span);
   // y and the height from the one field at `yField` that holds both, parted by a blank.
   Failure splitYAndHeight(std::string_view rest, std::size_t yField, char mark, LineValues& values);
-  // The point's name and description from their fields, counted as the values' fields are: at the
-  // blank separator a run of blanks and tabs parts two fields once.
+  // The point's name and description from their fields, counted as the read position counts them
+  // (lineField): at the blank separator a run of blanks and tabs parts two fields once.
   void takePointTexts();
   // The values of the line by the full rules, the text pieces with them; `fewFields` when the
   // line holds digits but no separator.
@@ -117,8 +117,6 @@ class TextLineSeparatorReader : public LineReaderBase {
   std::vector<Field> fields_;
   // The words of a line parted by blanks of every width (keepQuotedWideBlanks).
   TextLexer blanksLexer_;
-  // The words and separators of a line with a read position behind its first field.
-  std::vector<Token> lineTokens_;
   // Plain lines are read by readPlainLine where the options let every value come from the fields
   // alone: no text pieces, no read position, a separator of one byte that no number holds.
   bool plainLines_ = false;
@@ -127,10 +125,6 @@ class TextLineSeparatorReader : public LineReaderBase {
   PlainLineRules plainRules_;
   std::string work_;         // the working text
   std::string writtenWork_;  // the working text as written, for the text pieces
-  // The line cut at the blank separator, for the point texts.
-  std::string cutValues_;
-  std::string cutTexts_;
-  std::vector<std::size_t> cutAt_;
   // A field with its wide blanks read as blanks (asRead).
   std::string fieldAsRead_;
   // Where x, y and the height of a line read by the full rules stand, in the rest from the read

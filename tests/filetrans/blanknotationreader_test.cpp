@@ -159,7 +159,7 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
             {"height", three, "32U 12345;101.5;rest", kPointRead, "32U 12345", 101.5, {}, {}, ";rest"},
             {"blank before height", three, "32U 12345; 101.5", kPointRead, "32U 12345", 101.5},
             {"no height", three, "32U 12345", kErrorCopied, {}, 0, "32U 12345", {}, {}, {}, kTextHeightNotANumber},
-            {"empty field not counted", named, "32U 12345;;b;c", kPointRead, "32U 12345", 0, {}, {}, ";b;c", "b"},
+            {"an empty field counted", named, "32U 12345;;b;c", kPointRead, "32U 12345", 0, {}, {}, ";b;c", ""},
             {"whole separator", doubleColon, "P1::3546 NW12::rest", kPointRead, "3546 NW12", 0, "P1::", {}, "rest"},
             // A height read by the grammar of numbers: the minus sign U+2212; a sign alone or a
             // dash for one refuses the line with the sign's reason.

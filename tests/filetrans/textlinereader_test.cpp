@@ -226,15 +226,7 @@ TEST_F(LineReaderTest, ReadPositionCountsQuotedFields) {
       second,
       {
           {"a separator inside quotes", "\"P;1\";100;200", kPointRead, 100, 200, 0, "\"P;1\";", {}},
-          {"a doubled quote closes",
-           "\"P\"\";1\";100;200",
-           kErrorCopied,
-           0,
-           0,
-           0,
-           "\"P\"\";1\";100;200",
-           {},
-           kTextQuoteOpen},
+          {"a doubled quote is of the text", "\"P\"\";1\";100;200", kPointRead, 100, 200, 0, "\"P\"\";1\";", {}},
           {"a doubled quote, no separator inside", "\"P\"\"1\";100;200", kPointRead, 100, 200, 0, "\"P\"\"1\";", {}},
           {"a quote inside a field", "P\"1;2\";100;200", kErrorCopied, 0, 0, 0, "P\"1;2\";100;200", {}, kTextQuoteOpen},
           {"blanks in front of the quote", " \"P;1\" ;100;200", kPointRead, 100, 200, 0, " \"P;1\" ;", {}},
@@ -331,15 +323,18 @@ TEST_F(LineReaderTest, ReadPositionCountsQuotedFields) {
                });
   SeparatedOptions tab = third;
   tab.separator = "\t";
+  // An empty field counts in front of a quoted field as in front of a plain one.
+  SeparatedOptions tabFourth = tab;
+  tabFourth.position = 4;
+  check(tabFourth, {{"an empty field in front of a quoted one",
+                     "P1\t\t\"A\tB\"\t100\t200",
+                     kPointRead,
+                     100,
+                     200,
+                     0,
+                     "P1\t\t\"A\tB\"\t",
+                     {}}});
   check(tab, {
-                 {"an empty field in front of a quoted one",
-                  "P1\t\t\"A\tB\"\t100\t200",
-                  kPointRead,
-                  100,
-                  200,
-                  0,
-                  "P1\t\t\"A\tB\"\t",
-                  {}},
                  {"an empty field in front of a plain one",
                   "P1\t\tA\t100\t200",
                   kErrorCopied,
