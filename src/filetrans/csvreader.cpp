@@ -211,7 +211,13 @@ int CsvPointReader::refuseFields(std::size_t first, std::size_t count, char mark
       return refuseLine(heightOfField({}, {HeightMode::InLines, mark, separator_, 0}).reason, errorLine, counter);
     }
     // A value without the separator to part it from another: the separator may be another one.
-    const bool values = holdsValueWord(blanked_, {mark, false}, separator_);
+    // The line's words are cut at blanks and the separator alone, a quote being a byte of its
+    // word, and no word is taken for a notation: `1"` of `"P 1"` is meant as a value.
+    TextLexer words(blanked_, {separator_, {mark, false}, false, false, true});
+    bool values = false;
+    for (Token t = words.next(); !values && t.type != TokenType::End; t = words.next()) {
+      values = t.type == TokenType::Word && meantAsValue(t.kind, false);
+    }
     return refuseLine(values ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
   }
   // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value
