@@ -434,10 +434,10 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   // in 2D the notation has two readings and is refused (in 3D the height rule refuses it as no
   // height). Only a mark, a sign or a quote right behind the letters and digits glues text to them:
   // the word's kind is asked only then.
-  const char mark = options_.decimalCommaSource ? ',' : '.';
   if (!options_.threeD && runEnd < rest.size() && mayGlueToNotation(rest[runEnd])) {
     // The notation's word, up to a blank of any width.
     wordLexer_.reset(rest);
+    const char mark = options_.decimalCommaSource ? ',' : '.';
     if (wordKind(wordLexer_.text(wordLexer_.next()), {mark, true}) == WordKind::GluedNotation) {
       return refuseLine(kTextValueAmbiguous, errorLine, counter);
     }
