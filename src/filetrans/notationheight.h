@@ -1,6 +1,6 @@
 // The height behind a notation, read by one rule in every notation reader (text in lines and
 // across them, by separator, by width or by the notation's blank, and CSV). Built on the number
-// grammar (numberfield.h) and the words of the lexer (lexer.h).
+// grammar (numberfield.h), the words of the lexer (lexer.h) and the blanks of textparts.h.
 #pragma once
 
 #include <cstddef>
