@@ -87,29 +87,28 @@ class CsvReaderTest : public ReaderTest {
 };
 
 TEST_F(CsvReaderTest, NumbersWithFieldTakeOverQuotingAndDecimalComma) {
-  check(
-      {.takeOver = true, .comma = true, .position = 2},
-      {
-          {"quoted value with comma", "P1;\"350,5\";580;rest", kPointRead, 350.5, 580, 0, "P1;", ";rest"},
-          {"separator inside quotes in front", "\"a;b\";1;2;\"x;y\"", kPointRead, 1, 2, 0, "\"a;b\";", ";\"x;y\""},
-          // A doubled quote is one quote of the field, never its end: the separator behind it is the field's.
-          {"doubled quote in front of a separator", "\"a\"\";b\";1;2", kPointRead, 1, 2, 0, "\"a\"\";b\";"},
-          {"doubled quotes in a field", "\"P \"\"7\"\";8\";9;10;\"x\"\";y\"", kPointRead, 9, 10, 0,
-           "\"P \"\"7\"\";8\";", ";\"x\"\";y\""},
-          {"y is the last field", "P2;3;4", kPointRead, 3, 4, 0, "P2;"},
-          {"trailing separator", "P3;5;6;", kPointRead, 5, 6, 0, "P3;", ";"},
-          {"name is no number", "P4;x;6;r", kErrorCopied, 0, 0, 0, "P4;x;6;r", "", kTextNotANumber},
-          {"missing y", "P5;7", kErrorCopied, 0, 0, 0, "P5;7", "", kTextLineTooFewFields},
-          // Only a word meant as a value says that the file may use another separator.
-          {"a date, no y", "P5;12.03.2024", kErrorCopied, 0, 0, 0, "P5;12.03.2024", "", kTextLineTooFewFields},
-          {"names alone", "P5;Pkt7", kErrorCopied, 0, 0, 0, "P5;Pkt7", "", kTextNotANumber},
-          // The words are cut at blanks and separators, a quote a byte of its word; a sign alone
-          // is no value.
-          {"a quoted name's digit, no y", "P5;\"P 1\"", kErrorCopied, 0, 0, 0, "P5;\"P 1\"", "", kTextLineTooFewFields},
-          {"a sign alone, no y", "P5;-", kErrorCopied, 0, 0, 0, "P5;-", "", kTextNotANumber},
-          {"empty x", "P6;;8", kErrorCopied, 0, 0, 0, "P6;;8", "", kTextValueMissing},
-          {"blank line copied as it stood", "  \t", kErrorCopied, 0, 0, 0, "  \t", "", kTextEmptyLine},
-      });
+  check({.takeOver = true, .comma = true, .position = 2},
+        {
+            {"quoted value with comma", "P1;\"350,5\";580;rest", kPointRead, 350.5, 580, 0, "P1;", ";rest"},
+            {"separator inside quotes in front", "\"a;b\";1;2;\"x;y\"", kPointRead, 1, 2, 0, "\"a;b\";", ";\"x;y\""},
+            // A doubled quote is one quote of the field, never its end: the separator behind it is the field's.
+            {"doubled quote in front of a separator", "\"a\"\";b\";1;2", kPointRead, 1, 2, 0, "\"a\"\";b\";"},
+            {"doubled quotes in a field", "\"P \"\"7\"\";8\";9;10;\"x\"\";y\"", kPointRead, 9, 10, 0,
+             "\"P \"\"7\"\";8\";", ";\"x\"\";y\""},
+            {"y is the last field", "P2;3;4", kPointRead, 3, 4, 0, "P2;"},
+            {"trailing separator", "P3;5;6;", kPointRead, 5, 6, 0, "P3;", ";"},
+            {"name is no number", "P4;x;6;r", kErrorCopied, 0, 0, 0, "P4;x;6;r", "", kTextNotANumber},
+            {"missing y", "P5;7", kErrorCopied, 0, 0, 0, "P5;7", "", kTextLineTooFewFields},
+            // Only a word meant as a value says that the file may use another separator.
+            {"a date, no y", "P5;12.03.2024", kErrorCopied, 0, 0, 0, "P5;12.03.2024", "", kTextLineTooFewFields},
+            {"names alone", "P5;Pkt7", kErrorCopied, 0, 0, 0, "P5;Pkt7", "", kTextNotANumber},
+            // The words are cut at blanks and separators, a quote a byte of its word (`1"` is meant
+            // as a value); a sign alone is no value.
+            {"a quoted name, no y", "P5;\"P 1\"", kErrorCopied, 0, 0, 0, "P5;\"P 1\"", "", kTextLineTooFewFields},
+            {"a sign alone, no y", "P5;-", kErrorCopied, 0, 0, 0, "P5;-", "", kTextNotANumber},
+            {"empty x", "P6;;8", kErrorCopied, 0, 0, 0, "P6;;8", "", kTextValueMissing},
+            {"blank line copied as it stood", "  \t", kErrorCopied, 0, 0, 0, "  \t", "", kTextEmptyLine},
+        });
 }
 
 TEST_F(CsvReaderTest, NumberTest) {
