@@ -61,6 +61,17 @@ bool writtenInfinityOrNan(std::string_view field) {
   return !word.empty() && wordKind(word, {mark, true}) == WordKind::Number;
 }
 
+// True when a word of a line that holds too few fields is meant as a value. The words are cut at
+// blanks and the separator alone, a quote a byte of its word, and none is taken for a notation:
+// `1"` of `"P 1"` is meant as a value. Asked of refused lines only, out of the way of the others.
+[[gnu::cold]] bool holdsWordMeantAsValue(std::string_view line, std::string_view separator, char mark) {
+  TextLexer words(line, {separator, {mark, false}, false, false, true});
+  for (Token t = words.next(); t.type != TokenType::End; t = words.next()) {
+    if (t.type == TokenType::Word && meantAsValue(t.kind, false)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CsvPointReader::CsvPointReader(LargeFile& file, const FileOptions& options, const RunTexts& texts, RecordTexts& record,
@@ -211,7 +222,7 @@ int CsvPointReader::refuseFields(std::size_t first, std::size_t count, char mark
       return refuseLine(heightOfField({}, {HeightMode::InLines, mark, separator_, 0}).reason, errorLine, counter);
     }
     // A value without the separator to part it from another: the separator may be another one.
-    const bool values = holdsValueWord(blanked_, {mark, false}, separator_);
+    const bool values = holdsWordMeantAsValue(blanked_, separator_, mark);
     return refuseLine(values ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
   }
   // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value

@@ -14,6 +14,17 @@ namespace vdm::filetrans {
 
 namespace {
 
+// The words a height is looked for among: cut at blanks of every width, line ends and
+// `separator`, a quote a byte of its word as in every field of a line, the characters stepped as
+// UTF-8 (a lone byte 0xA0 a blank) as the number grammar reads them.
+LexRules heightWordRules(char decimalMark, std::string_view separator) {
+  LexRules rules;
+  rules.separator = separator;
+  rules.words = {decimalMark, false};
+  rules.plainQuotes = true;
+  return rules;
+}
+
 bool heightSeparatorAt(std::string_view text, std::size_t at, std::string_view separator) {
   if (separator.empty()) return false;
   // The blank as separator: any blank parts the fields.
@@ -25,9 +36,10 @@ bool heightSeparatorAt(std::string_view text, std::size_t at, std::string_view s
 // or written with a dash, the decimal mark where the field is a number with the other one, two
 // readings, or no number.
 int heightRefusal(std::string_view field, const FieldNumber& n, const HeightRules& rules) {
-  const std::size_t first = pastBlanks(field, 0);
-  const std::size_t wordEnd = wordEndAt(field, first);
-  if (onlySigns(field.substr(first, wordEnd - first))) return kTextValueSign;
+  // The field's first word, up to a blank or the line's end: a sign alone is one parted from its
+  // digits. Asked only of a refused height, so the lexer is made here.
+  TextLexer words(field, heightWordRules(rules.decimalMark, {}));
+  if (const Token t = words.next(); t.type == TokenType::Word && onlySigns(words.text(t))) return kTextValueSign;
   if (n.refusal == FieldRefusal::NotANumber || n.refusal == FieldRefusal::Ambiguous) {
     const char other = rules.decimalMark == ',' ? '.' : ',';
     const bool textBehind = rules.mode == HeightMode::InLines;
@@ -79,20 +91,6 @@ NotationHeight heightFieldInLine(std::string_view text, std::size_t begin, const
   return heightOfFieldInLine(text, begin, end, rules);
 }
 
-// True when the word at `at` may be a number: it starts like one, and a sign or mark alone has no
-// text behind it on its line (a sign parted from its digits); in front of text (`a - b`) it is a
-// part of that text.
-bool mayBeNumberWordAt(std::string_view text, std::size_t at, char decimalMark, std::string_view separator) {
-  if (!startsLikeNumber(text, at, decimalMark)) return false;
-  const std::size_t end = wordEndAt(text, at, separator);
-  if (wordKind(text.substr(at, end - at), {decimalMark, false}) != WordKind::LoneMark) return true;
-  const std::size_t next = pastBlanks(text, end);
-  // At its line's end it may be parted from digits on the next line (and where the text ends, a
-  // longer one may hold them).
-  if (next >= text.size() || lineBreakAt(text, next)) return true;
-  return startsLikeNumber(text, next, decimalMark);
-}
-
 }  // namespace
 
 int heightWordRefusal(std::string_view word, const HeightRules& rules) {
@@ -108,58 +106,70 @@ NotationHeight heightOfField(std::string_view field, const HeightRules& rules) {
 }
 
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules) {
-  const std::string_view sep = rules.separator;
-  // A character right behind the notation that goes on its word: a letter or digit, any character
-  // beyond ASCII that is no blank, or one a number may start with (a sign, a decimal mark, a quote
-  // in front of a digit), so that no height is read out of the word's middle (`5827473e-.090`).
-  // Other ASCII punctuation parts the notation from what follows (`32U 12345; -7.5`).
-  const auto goesOnWord = [&] {
-    if (at >= text.size() || blankLength(text, at) > 0 || lineBreakAt(text, at)) return false;
-    const char c = text[at];
-    if (static_cast<unsigned char>(c) >= 0x80 || isAlnumChar(c)) return true;
-    if (c != '.' && c != ',' && c != '-' && c != '+' && c != '"') return false;
-    // What follows decides: the text may end in front of it.
-    return at + 1 == text.size() || startsLikeNumber(text, at, rules.decimalMark) ||
-           (c == ',' && isDigitChar(text[at + 1]));
-  };
-  if (goesOnWord()) {
-    // Text stuck to the notation's end (a width cut it inside a word, `997.9`, `P12-5`): no
-    // height is read out of the middle of a word, and the refused point takes that word.
-    NotationHeight h;
-    h.is = NotationHeight::Is::Refused;
-    h.reason = kTextHeightNotANumber;
-    h.begin = at;
-    h.end = wordEndAt(text, at);
-    return h;
-  }
-  // The start of the next word on the line, from `k` on, separators passed as blanks are; the
-  // line's end (or the text's) when none.
-  const auto nextWord = [&](std::size_t k) {
-    for (;;) {
-      k = pastBlanks(text, k);
-      if (sep.empty() || k >= text.size() || text.compare(k, sep.size(), sep) != 0) return k;
-      k += sep.size();
+  HeightSearch search(rules);
+  return search.behindNotation(text, at);
+}
+
+HeightSearch::HeightSearch(const HeightRules& rules)
+    : rules_(rules), lexer_({}, heightWordRules(rules.decimalMark, rules.separator)) {}
+
+NotationHeight HeightSearch::behindNotation(std::string_view text, std::size_t at) {
+  at = std::min(at, text.size());
+  const std::string_view rest = text.substr(at);
+  const char mark = rules_.decimalMark;
+  lexer_.reset(rest);
+  NotationHeight none;
+  none.is = NotationHeight::Is::Refused;
+  none.reason = kTextHeightNotANumber;
+  Token t = lexer_.next();
+  if (t.type == TokenType::Word && t.from == 0) {
+    // A word right behind the notation that goes on it: one that begins with a letter or digit, any
+    // character beyond ASCII, or what a number may start with (a sign, a decimal mark, a quote in
+    // front of a digit), so that no height is read out of the word's middle (`5827473e-.090`).
+    // Other ASCII punctuation parts the notation from what follows (`32U 12345; -7.5`). A mark that
+    // ends the text may go on in a longer one.
+    const std::string_view word = lexer_.text(t);
+    const char c = word[0];
+    bool goesOn = static_cast<unsigned char>(c) >= 0x80 || isAlnumChar(c);
+    if (!goesOn && (c == '.' || c == ',' || c == '-' || c == '+' || c == '"')) {
+      goesOn = (word.size() == 1 && rest.size() == 1) || startsLikeNumber(word, 0, mark) ||
+               (c == ',' && word.size() > 1 && isDigitChar(word[1]));
     }
-  };
-  const auto wordEnd = [&](std::size_t k) { return wordEndAt(text, k, sep); };
-  const auto lineEndsAt = [&](std::size_t k) { return k >= text.size() || lineBreakAt(text, k); };
-  std::size_t k = nextWord(at);
-  // From word to word: each search steps over whole words, never into one.
-  for (; !lineEndsAt(k); k = nextWord(wordEnd(k))) {
-    if (!mayBeNumberWordAt(text, k, rules.decimalMark, rules.separator)) continue;
+    if (goesOn) {
+      // Text stuck to the notation's end (a width cut it inside a word, `997.9`, `P12-5`): the
+      // refused point takes that word.
+      none.begin = at;
+      none.end = at + static_cast<std::size_t>(t.to);
+      return none;
+    }
+  }
+  // Separators between the words pass as blanks do; one of blanks only stands between words where
+  // the blank or the tab parts fields.
+  const bool blankSeparator = rules_.separator == " " || rules_.separator == "\t";
+  const auto lineEnds = [](const Token& k) { return k.type == TokenType::LineEnd || k.type == TokenType::End; };
+  // From word to word up to the line's end: the first that may be a number is the height's.
+  while (!lineEnds(t)) {
+    if (t.type != TokenType::Word || !startsLikeNumber(lexer_.text(t), 0, mark)) {
+      t = lexer_.next();
+      continue;
+    }
+    const Token word = t;
+    t = lexer_.next();
+    if (word.kind == WordKind::LoneMark) {
+      // A sign or mark alone may be a number parted from its digits: at the line's end (they may
+      // stand on the next one, or further in a longer text) or in front of a word that starts as a
+      // number. In front of text (`a - b`) it is a part of that text.
+      if (blankSeparator && t.type == TokenType::Separator) t = lexer_.next();
+      if (!lineEnds(t) && !(t.type == TokenType::Word && startsLikeNumber(lexer_.text(t), 0, mark))) continue;
+    }
     // The height's field runs to the line's end.
-    std::size_t limit = nextWord(wordEnd(k));
-    while (!lineEndsAt(limit)) limit = nextWord(wordEnd(limit));
-    limit = std::min(limit, text.size());
-    return heightFieldInLine(text.substr(0, limit), k, rules);
+    while (!lineEnds(t)) t = lexer_.next();
+    return heightFieldInLine(text.substr(0, at + static_cast<std::size_t>(t.from)),
+                             at + static_cast<std::size_t>(word.from), rules_);
   }
   // No word that may be a number stands behind the notation on its line: the height is none.
-  k = std::min(k, text.size());
-  NotationHeight h;
-  h.is = NotationHeight::Is::Refused;
-  h.reason = kTextHeightNotANumber;
-  h.begin = h.end = k;
-  return h;
+  none.begin = none.end = at + static_cast<std::size_t>(t.from);
+  return none;
 }
 
 }  // namespace vdm::filetrans

@@ -1,11 +1,12 @@
 // The height behind a notation, read by one rule in every notation reader (text in lines and
 // across them, by separator, by width or by the notation's blank, and CSV). Built on the number
-// grammar (numberfield.h) and the word cut and blanks of textparts.h.
+// grammar (numberfield.h), the words of the lexer (lexer.h) and the blanks of textparts.h.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 
+#include "filetrans/lexer.h"
 #include "filetrans/wordkinds.h"
 
 namespace vdm::filetrans {
@@ -72,6 +73,23 @@ NotationHeight heightOfField(std::string_view field, const HeightRules& rules);
 // digit: a width cut the notation inside a word) refuses the point; other punctuation there parts
 // it.
 NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules);
+
+// The same search with a lexer of its own, made once and reset for each text: a reader that looks
+// for a height behind the notation of every line keeps one. The rules' separator must outlive it.
+class HeightSearch {
+ public:
+  explicit HeightSearch(const HeightRules& rules);
+  HeightSearch(const HeightSearch&) = delete;
+  HeightSearch& operator=(const HeightSearch&) = delete;
+  // heightBehindNotation(text, at, rules) of the rules it was made with.
+  NotationHeight behindNotation(std::string_view text, std::size_t at);
+
+ private:
+  HeightRules rules_;
+  // The words behind the notation: cut at blanks of every width, line ends and the separator, a
+  // quote being a byte of its word.
+  TextLexer lexer_;
+};
 
 // A notation found in a text: [start, end) of it; false when none qualifies.
 struct NotationSpan {

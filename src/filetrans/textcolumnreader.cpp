@@ -47,7 +47,8 @@ bool holdsControlCharacters(std::string_view line) {
 // Where leading blanks belong to the coordinate, its field takes the spaces that pad its column in
 // front of it. A tab or a wider blank parts two columns, and stays with the text between them, so
 // that a line carried to the target keeps it.
-bool padsColumn(char c) { return c == ' '; }
+constexpr char kPadding = ' ';
+bool padsColumn(char c) { return c == kPadding; }
 
 // True when a no-break or thin space at `end`, right behind a field's word, groups its digits with
 // the word [nextFrom, nextTo) behind it: where it stands alone between digits and the field from
@@ -101,6 +102,12 @@ bool mayGlueToNotation(char c) {
   return b >= 0x80 || (b < 64 && ((kGlue >> b) & 1U) != 0);
 }
 
+// The same rules with a separator.
+LexRules partedAt(LexRules rules, std::string_view separator) {
+  rules.separator = separator;
+  return rules;
+}
+
 }  // namespace
 
 TextLineColumnReader::TextLineColumnReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
@@ -110,7 +117,11 @@ TextLineColumnReader::TextLineColumnReader(LargeFile& file, const FileOptions& o
       window_(options),
       // A semicolon ends a notation's word, as it ends a height's.
       lexer_({}, lexRulesOf(options, notation ? ";" : "", notation)),
-      wordLexer_({}, plainWordRules(options)) {}
+      wordLexer_({}, plainWordRules(options)),
+      nameLexer_({}, partedAt(plainWordRules(options), ";")),
+      namePartLexer_({}, partedAt(plainWordRules(options), ",")),
+      // The height's field takes the blanks in front of it, whatever the leading-blank option says.
+      heights_({HeightMode::InLines, options.decimalCommaSource ? ',' : '.', {}, options.widthH}) {}
 
 int TextLineColumnReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
@@ -164,13 +175,15 @@ std::size_t TextLineColumnReader::digitWord(std::string_view work, std::size_t f
 }
 
 std::string_view TextLineColumnReader::wordAtCharacter(int position) {
-  wordLexer_.reset(std::string_view(line_).substr(characterAt(line_, position)));
-  for (Token t = wordLexer_.next(); t.type != TokenType::End; t = wordLexer_.next()) {
+  // A semicolon or a comma parts names as a blank does: the words parted at semicolons, each cut
+  // again at its commas.
+  nameLexer_.reset(std::string_view(line_).substr(characterAt(line_, position)));
+  for (Token t = nameLexer_.next(); t.type != TokenType::End; t = nameLexer_.next()) {
     if (t.type != TokenType::Word) continue;
-    // A semicolon or a comma parts names as a blank does.
-    const std::string_view word = wordLexer_.text(t);
-    const std::size_t from = word.find_first_not_of(";,");
-    if (from != std::string_view::npos) return word.substr(from, word.find_first_of(";,", from) - from);
+    namePartLexer_.reset(nameLexer_.text(t));
+    for (Token part = namePartLexer_.next(); part.type != TokenType::End; part = namePartLexer_.next()) {
+      if (part.type == TokenType::Word) return namePartLexer_.text(part);
+    }
   }
   return {};
 }
@@ -193,8 +206,13 @@ bool TextLineColumnReader::cutToField(Columns& columns, std::string& piece, bool
     return false;
   }
   std::size_t start = std::max(words_[word].from, at) - at;
-  if (blanks) {
-    while (start > 0 && padsColumn(rest[start - 1])) --start;
+  if (blanks && start > 0) {
+    // The field takes the spaces between the word in front (or the field's start) and its own:
+    // where a tab or a wider blank stands among them, only those behind it.
+    const std::size_t inFrontTo = word > 0 ? std::max(words_[word - 1].to, at) : at;
+    const std::string_view between = columns.work.substr(inFrontTo, at + start - inFrontTo);
+    const std::size_t parting = between.find_last_not_of(kPadding);
+    start -= between.size() - (parting == std::string_view::npos ? 0 : parting + 1);
   }
   const std::string_view inFront(rest.data(), start);
   // Between two values of a line only blanks, semicolons and commas may stand: a word there ("nan",
@@ -416,10 +434,10 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   // in 2D the notation has two readings and is refused (in 3D the height rule refuses it as no
   // height). Only a mark, a sign or a quote right behind the letters and digits glues text to them:
   // the word's kind is asked only then.
-  const char mark = options_.decimalCommaSource ? ',' : '.';
   if (!options_.threeD && runEnd < rest.size() && mayGlueToNotation(rest[runEnd])) {
     // The notation's word, up to a blank of any width.
     wordLexer_.reset(rest);
+    const char mark = options_.decimalCommaSource ? ',' : '.';
     if (wordKind(wordLexer_.text(wordLexer_.next()), {mark, true}) == WordKind::GluedNotation) {
       return refuseLine(kTextValueAmbiguous, errorLine, counter);
     }
@@ -433,9 +451,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   std::size_t end = 0;          // behind the height in `rest`
   LineSpan heightSpan;
   if (options_.threeD) {
-    // The height's field takes the blanks in front of it, whatever the leading-blank option says.
-    const HeightRules rules{HeightMode::InLines, mark, {}, options_.widthH};
-    const NotationHeight h = heightBehindNotation(rest, 0, rules);
+    const NotationHeight h = heights_.behindNotation(rest, 0);
     if (h.is != NotationHeight::Is::Read) return refuseLine(h.reason, errorLine, counter);
     heightField = beforeBlanks(rest, h.begin);
     height = h.value;

@@ -10,6 +10,7 @@
 
 #include "filetrans/lexer.h"
 #include "filetrans/linereaderbase.h"
+#include "filetrans/notationheight.h"
 #include "filetrans/valuewindow.h"
 
 namespace vdm::filetrans {
@@ -80,7 +81,13 @@ class TextLineColumnReader : public LineReaderBase {
   // The words of the values' part of a line, cut as the values' fields are: at blanks of every
   // width, a quote being a byte as any other.
   TextLexer wordLexer_;
+  // The words of a point's name or description: wordLexer_'s parted at semicolons, and those parted
+  // at commas.
+  TextLexer nameLexer_;
+  TextLexer namePartLexer_;
   std::vector<Word> words_;
+  // The height behind a line's notation, in 3D.
+  HeightSearch heights_;
 };
 
 }  // namespace vdm::filetrans

@@ -102,6 +102,10 @@ TEST_F(CsvReaderTest, NumbersWithFieldTakeOverQuotingAndDecimalComma) {
             // Only a word meant as a value says that the file may use another separator.
             {"a date, no y", "P5;12.03.2024", kErrorCopied, 0, 0, 0, "P5;12.03.2024", "", kTextLineTooFewFields},
             {"names alone", "P5;Pkt7", kErrorCopied, 0, 0, 0, "P5;Pkt7", "", kTextNotANumber},
+            // The words are cut at blanks and separators, a quote a byte of its word (`1"` is meant
+            // as a value); a sign alone is no value.
+            {"a quoted name, no y", "P5;\"P 1\"", kErrorCopied, 0, 0, 0, "P5;\"P 1\"", "", kTextLineTooFewFields},
+            {"a sign alone, no y", "P5;-", kErrorCopied, 0, 0, 0, "P5;-", "", kTextNotANumber},
             {"empty x", "P6;;8", kErrorCopied, 0, 0, 0, "P6;;8", "", kTextValueMissing},
             {"blank line copied as it stood", "  \t", kErrorCopied, 0, 0, 0, "  \t", "", kTextEmptyLine},
         });

@@ -10,6 +10,7 @@
 #include "filetrans/blanknotationreader.h"
 #include "filetrans/blockreader.h"
 #include "filetrans/csvreader.h"
+#include "filetrans/notationheight.h"
 #include "filetrans/textcolumnreader.h"
 #include "filetrans/textlinereader.h"
 
@@ -188,6 +189,70 @@ TEST_F(NotationHeightTest, EachHeightTextHasOneOutcomePerMode) {
       if (acrossLines(r)) {
         EXPECT_EQ(behind, std::vector<std::string>{next});
       }
+    }
+  }
+}
+
+// The search behind a notation, word by word to its line's end: the first word that may be a number
+// is the height, read as a field of a line; a word stuck to the notation refuses the point and
+// takes that word, up to a blank, the line's end or the separator. A separator between words passes
+// as a blank does, and never starts a number or glues a word to the notation, whatever the decimal
+// mark. One search serves text after text.
+TEST(NotationHeightSearch, TheFirstWordThatMayBeANumberOnItsLine) {
+  using Is = NotationHeight::Is;
+  struct Row {
+    const char* what;
+    std::string text;  // a notation of 15 bytes, then what stands behind it
+    std::string_view separator;
+    char mark;
+    Is is;
+    double value;
+    std::size_t begin, end;
+    int reason = 0;
+  };
+  const std::string n = "32UMU1234567890";
+  const std::vector<Row> rows = {
+      {"a word in front of the height", n + " GR 88.25 x", {}, '.', Is::Read, 88.25, 19, 24},
+      {"a sign in front of text is of the text", n + " a - b 7", {}, '.', Is::Read, 7, 22, 23},
+      {"a sign parted from its digits", n + " - 5.5", {}, '.', Is::Refused, 0, 16, 21, kTextValueSign},
+      {"a no-break space of code page 1252",
+       n + "\xA0"
+           "88.25",
+       {},
+       '.',
+       Is::Read,
+       88.25,
+       16,
+       21},
+      {"the line's end ends the search", n + " GR\r\n5.5", {}, '.', Is::Refused, 0, 18, 18, kTextHeightNotANumber},
+      {"a mark glued to the notation", n + ".5 7", {}, '.', Is::Refused, 0, 15, 17, kTextHeightNotANumber},
+      {"a mark that ends the text", n + "-", {}, '.', Is::Refused, 0, 15, 16, kTextHeightNotANumber},
+      {"other punctuation parts", n + "; -7.5", {}, '.', Is::Read, -7.5, 17, 21},
+      {"the separator right behind", n + ",5", ",", ',', Is::Read, 5, 16, 17},
+      {"... beyond ASCII",
+       n + "\xC2\xA6"
+           "5.5",
+       "\xC2\xA6", '.', Is::Read, 5.5, 17, 20},
+      {"a stuck word ends at the separator", n + "x;5.5", ";", '.', Is::Refused, 0, 15, 16, kTextHeightNotANumber},
+      {"a sign in front of the separator", n + " +,5", ",", ',', Is::Read, 5, 18, 19},
+      {"the blank as separator", n + " GR  88.25", " ", '.', Is::Read, 88.25, 20, 25},
+  };
+  HeightSearch plain({HeightMode::InLines, '.', {}, 0});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.what << ": " << testing::PrintToString(row.text));
+    const HeightRules rules{HeightMode::InLines, row.mark, row.separator, 0};
+    const NotationHeight h = heightBehindNotation(row.text, n.size(), rules);
+    EXPECT_EQ(h.is, row.is);
+    EXPECT_EQ(h.value, row.value);
+    EXPECT_EQ(h.reason, row.reason);
+    EXPECT_EQ(h.begin, row.begin);
+    EXPECT_EQ(h.end, row.end);
+    if (row.separator.empty() && row.mark == '.') {
+      const NotationHeight again = plain.behindNotation(row.text, n.size());
+      EXPECT_EQ(again.is, h.is);
+      EXPECT_EQ(again.value, h.value);
+      EXPECT_EQ(again.begin, h.begin);
+      EXPECT_EQ(again.end, h.end);
     }
   }
 }
