@@ -41,18 +41,28 @@ struct BlankSplit {
 };
 
 // The field read as two numbers parted by blanks or tabs (a text may follow the second), when
-// exactly one of its runs of them parts it so and each side has one reading.
-std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view sep, char decimalMark) {
+// exactly one of its runs of them parts it so and each side has one reading. The runs are those
+// between the field's words as `lexer` (a line's fields' cut) gives them: each word behind a blank
+// starts behind one, which begins where the word in front ends.
+std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view sep, char decimalMark,
+                                       TextLexer& lexer) {
   std::optional<BlankSplit> found;
   int ways = 0;
-  for (std::size_t k = 1; k < field.size(); ++k) {
-    if (!isBlankByte(field[k]) || blankLengthBefore(field, k) > 0) continue;
-    const FieldNumber a = readFieldNumber(field.substr(0, k), {decimalMark, sep, false, false});
+  bool wordInFront = false;
+  std::size_t k = 0;  // where the word in front ends
+  lexer.reset(field);
+  for (Token t = lexer.next(); t.type == TokenType::Word; t = lexer.next()) {
+    const bool split = wordInFront && t.blankInFront;
+    const std::size_t at = k;
+    wordInFront = true;
+    k = static_cast<std::size_t>(t.to);
+    if (!split) continue;
+    const FieldNumber a = readFieldNumber(field.substr(0, at), {decimalMark, sep, false, false});
     const int left = readingsOf(a);
     if (left == 0) continue;
-    const FieldNumber b = readFieldNumber(field.substr(k), {decimalMark, sep, false, true});
+    const FieldNumber b = readFieldNumber(field.substr(at), {decimalMark, sep, false, true});
     ways += left * readingsOf(b);
-    if (a && b) found = BlankSplit{a.value, b.value, k + b.end};
+    if (a && b) found = BlankSplit{a.value, b.value, at + b.end};
     if (ways > 1) return std::nullopt;
   }
   return ways == 1 ? found : std::nullopt;
@@ -376,7 +386,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::splitYAndHeight(std::s
   }
   // No separator in front of the height: it stands behind a blank in the second value's field,
   // which must then split into two numbers in one way only ("2 3", "5 450 000 12.5").
-  const std::optional<BlankSplit> split = splitAtBlank(rest.substr(yField), sep, mark);
+  const std::optional<BlankSplit> split = splitAtBlank(rest.substr(yField), sep, mark, fieldLexer_);
   if (!split) {
     // Read as one value, the field says why it is none (a dash, an open quote), or the height is
     // missing behind a number.
