@@ -3,6 +3,7 @@
 #include "filetrans/notationheight.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -150,6 +151,25 @@ LexRules lineFieldRules(const FileOptions& options, bool notation) {
   return rules;
 }
 
+// What each byte is to a plain notation's line: notationRunMark()'s marks for a notation's letters
+// and digits, and for any other byte whether it may stand in front of the notation's run (a blank,
+// or any other byte of ASCII further in front) or nowhere in front of the separator (a quote, a
+// byte beyond ASCII).
+constexpr unsigned kPlainRun = 7u;
+constexpr unsigned kPlainBlank = 8u;
+constexpr unsigned kPlainOther = 16u;
+constexpr unsigned kPlainRefused = 32u;
+constexpr std::array<unsigned char, 256> kPlainNotationBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    const char b = static_cast<char>(c);
+    unsigned kind = notationRunMark(b);
+    if (kind == 0) kind = b == ' ' || b == '\t' ? kPlainBlank : b == '"' || c >= 0x80 ? kPlainRefused : kPlainOther;
+    bytes[static_cast<std::size_t>(c)] = static_cast<unsigned char>(kind);
+  }
+  return bytes;
+}();
+
 }  // namespace
 
 bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* out) {
@@ -184,20 +204,30 @@ bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* o
 }
 
 bool readPlainNotation(std::string_view work, std::string_view sep, PlainNotation& out) {
-  std::size_t& start = out.start;
-  std::size_t& end = out.end;
-  std::size_t& s = out.separator;
   if (sep.size() != 1 || isBlankByte(sep[0])) return false;
-  s = std::min(work.find(sep[0]), work.size());
-  end = s;
-  start = end;
+  const std::size_t s = std::min(work.find(sep[0]), work.size());
+  // One look at each byte in front of the separator, going forward: the run of letters and digits
+  // last begun is the notation's, where it runs up to the separator. Any other byte ends a run; a
+  // blank may stand in front of the notation's, a quote or a byte beyond ASCII nowhere.
+  std::size_t start = 0;
+  unsigned ender = kPlainBlank;  // what ended the run in front: the line's start counts as a blank
   unsigned holds = 0;
-  for (unsigned mark = 0; start > 0 && (mark = notationRunMark(work[start - 1])) != 0; --start) holds |= mark;
-  if (start == end || (start > 0 && !isBlankByte(work[start - 1]))) return false;
-  for (std::size_t k = 0; k < start; ++k) {
-    if (work[k] == '"' || static_cast<unsigned char>(work[k]) >= 0x80) return false;
+  for (std::size_t k = 0; k < s; ++k) {
+    const unsigned c = kPlainNotationBytes[static_cast<unsigned char>(work[k])];
+    if ((c & kPlainRun) != 0) {
+      holds |= c;
+      continue;
+    }
+    if (c == kPlainRefused) return false;
+    holds = 0;
+    start = k + 1;
+    ender = c;
   }
-  return notationShape(work.substr(start, end - start), holds);
+  if (start == s || ender != kPlainBlank) return false;
+  out.start = start;
+  out.end = s;
+  out.separator = s;
+  return notationShape(work.substr(start, s - start), holds & kPlainRun);
 }
 
 TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
