@@ -372,6 +372,21 @@ std::size_t TextLineSeparatorReader::separatorFrom(std::size_t at) const {
   return std::string_view::npos;
 }
 
+Token TextLineSeparatorReader::wordHolding(std::string_view rest, std::size_t at) {
+  for (const Field& f : fields_) {
+    if (at < f.start || at >= f.end) continue;
+    lexer_.reset(rest.substr(f.start, f.end - f.start));
+    for (Token t = lexer_.next(); t.type != TokenType::End; t = lexer_.next()) {
+      if (t.type != TokenType::Word || static_cast<std::size_t>(t.to) <= at - f.start) continue;
+      t.from += static_cast<std::int64_t>(f.start);
+      t.to += static_cast<std::int64_t>(f.start);
+      return t;
+    }
+    break;
+  }
+  return {};
+}
+
 std::string_view TextLineSeparatorReader::fieldBehind(std::string_view rest, std::size_t at) const {
   for (const Field& f : fields_) {
     if (f.start >= at) return rest.substr(f.start, f.end - f.start);
@@ -467,8 +482,11 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
     values.x = x.value;
     spans_[0] = {x.begin, x.end};
     if (pieces) {
-      std::size_t cut = x.begin;
-      if (cut > 0 && work[cut - 1] == '"') --cut;
+      // The text in front ends at the quote that opens the number's word right in front of it.
+      const Token word = wordHolding(rest, x.begin);
+      const std::size_t cut = word.quoted && static_cast<std::size_t>(word.from) + 1 == x.begin
+                                  ? static_cast<std::size_t>(word.from)
+                                  : x.begin;
       record_.before.append(written.substr(0, cut));
     }
     if (window_.outside(*values.x, !options_.swappedSource)) failure = Failure::Outside;
@@ -498,8 +516,12 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
     }
   }
   if (failure == Failure::None && pieces) {
+    // The text behind starts behind the quote that closes the last number's word right behind it.
     std::size_t& end = values.end;
-    if (end < work.size() && work[end] == '"') ++end;
+    if (end > 0) {
+      const Token word = wordHolding(rest, end - 1);
+      if (word.quoted && static_cast<std::size_t>(word.to) == end + 1) ++end;
+    }
     if (work.size() - std::min(end, work.size()) >= 2) record_.after.append(written.substr(end));
   }
   return failure;
@@ -630,6 +652,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   // digits, at least one of each and three in all, quotes around them allowed. A notation is cut
   // out of no word: one with other text glued to it is none.
   PlainNotation plain;
+  std::size_t wordStart = 0;  // where the notation's word begins, its quote included
   std::size_t& notationStart = plain.start;
   std::size_t& notationEnd = plain.end;
   std::size_t& s = plain.separator;
@@ -642,6 +665,9 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
     const std::size_t quote = work[static_cast<std::size_t>(last.from)] == '"' ? 1 : 0;
     notationStart = static_cast<std::size_t>(last.from) + quote;
     notationEnd = static_cast<std::size_t>(last.to) - quote;
+    wordStart = static_cast<std::size_t>(last.from);
+  } else {
+    wordStart = plain.start;  // no quote stands in front of a plain line's separator
   }
   std::size_t end = std::min(work.size(), s + sep.size());
   double height = 0.0;
@@ -655,10 +681,8 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
     end = h.end;
   }
   if (pieces) {
-    std::size_t cut = notationStart;
-    if (cut > 0 && work[cut - 1] == '"') --cut;
     record_.before.assign(line_, 0, workAt);
-    record_.before.append(written.substr(0, cut));
+    record_.before.append(written.substr(0, wordStart));
     if (end < work.size()) record_.after.assign(written.substr(end));
   }
   if (linesNoted_) {
