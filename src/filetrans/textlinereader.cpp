@@ -127,6 +127,15 @@ bool namesDigits(const WordsBeside& words, std::string_view rest) {
   return std::all_of(word.begin(), word.end(), isDigitChar);
 }
 
+// True when a word of `text`, as `lexer` cuts and classifies it, is meant as a value.
+bool holdsWordMeantAsValue(std::string_view text, TextLexer& lexer) {
+  lexer.reset(text);
+  for (Token t = lexer.next(); t.type != TokenType::End; t = lexer.next()) {
+    if (t.type == TokenType::Word && meantAsValue(t.kind, false)) return true;
+  }
+  return false;
+}
+
 // Why a field is no value: a sign alone in it is a sign parted from its digits ("1234.5 - 567.25").
 FieldRefusal refusalOf(std::string_view field, FieldRefusal said) {
   if (said != FieldRefusal::NotANumber) return said;
@@ -148,6 +157,16 @@ bool partsPlainLines(std::string_view separator, char decimalMark) {
 LexRules lineFieldRules(const FileOptions& options, bool notation) {
   LexRules rules = lexRulesOf(options, options.sourceSeparator, notation);
   rules.lineFields = true;
+  return rules;
+}
+
+// The rules of a line's words where it is asked whether one of them is meant as a value: parted by
+// the separator and by blanks of every width, a quote a byte of its word, and the characters
+// stepped as UTF-8 (where the separator is one byte beyond ASCII the lexer steps bytes).
+LexRules valueWordRules(const FileOptions& options) {
+  LexRules rules = lexRulesOf(options, options.sourceSeparator, false);
+  rules.eightBit = false;
+  rules.plainQuotes = true;
   return rules;
 }
 
@@ -238,7 +257,8 @@ TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOpti
       window_(options),
       lexer_({}, lexRulesOf(options, options.sourceSeparator, notation)),
       fieldLexer_({}, lineFieldRules(options, notation)),
-      blanksLexer_({}, plainWordRules(options)) {
+      blanksLexer_({}, plainWordRules(options)),
+      valueWordsLexer_({}, valueWordRules(options)) {
   const char mark = options.decimalCommaSource ? ',' : '.';
   plainLines_ =
       !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);
@@ -579,7 +599,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
   if (s == std::string::npos) {
     // A value without the separator to part it from another: the separator may be another than
     // the file's.
-    fewFields = holdsValueWord(line, {mark, false}, sep);
+    fewFields = holdsWordMeantAsValue(line, valueWordsLexer_);
     return Failure::NotANumber;
   }
   if (s == 0) {

@@ -120,6 +120,8 @@ class TextLineSeparatorReader : public LineReaderBase {
   std::vector<Field> fields_;
   // The words of a line parted by blanks of every width (keepQuotedWideBlanks).
   TextLexer blanksLexer_;
+  // The words of a line without the separator's fields, for whether one of them is meant as a value.
+  TextLexer valueWordsLexer_;
   // The words and separators of a line with a read position behind its first field.
   std::vector<Token> lineTokens_;
   // Plain lines are read by readPlainLine where the options let every value come from the fields

@@ -563,6 +563,19 @@ TEST_F(LineReaderTest, AValueWithoutTheSeparator) {
            });
   o.position = 2;
   check(o, {{"a value in front of the read position", "12 P1", kReadError, 0, 0, 0, {}, {}, kTextLineTooFewFields}});
+  // Code page 1252's broken bar as the separator: its line's bytes are characters each, never read
+  // as UTF-8 ("\xE9\xA0\xA6" is a letter, a no-break space and the separator).
+  o.separator = "\xA6";
+  check(o, {{"a value alone behind the read position",
+             "\xE9\xA0\xA6"
+             "12",
+             kReadError,
+             0,
+             0,
+             0,
+             {},
+             {},
+             kTextLineTooFewFields}});
 }
 
 // Where each word of a file read one point a line went, by the line readers of values: the values
