@@ -682,9 +682,10 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
     for (t = lexer_.next(); t.type == TokenType::Word; t = lexer_.next()) last = t;
     if (last.type != TokenType::Word || last.kind != WordKind::Notation) return notAPoint(errorLine, counter);
     s = t.type == TokenType::Separator ? static_cast<std::size_t>(t.from) : work.size();
-    const std::size_t quote = work[static_cast<std::size_t>(last.from)] == '"' ? 1 : 0;
-    notationStart = static_cast<std::size_t>(last.from) + quote;
-    notationEnd = static_cast<std::size_t>(last.to) - quote;
+    // A quote in front of the notation opens its word; one behind it only where the lexer found
+    // the word closed by it: a quote nothing closes leaves the notation's last character its own.
+    notationStart = static_cast<std::size_t>(last.from) + (work[static_cast<std::size_t>(last.from)] == '"' ? 1 : 0);
+    notationEnd = static_cast<std::size_t>(last.to) - (last.quoted ? 1 : 0);
     wordStart = static_cast<std::size_t>(last.from);
   } else {
     wordStart = plain.start;  // no quote stands in front of a plain line's separator

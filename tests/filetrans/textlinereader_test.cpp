@@ -531,6 +531,8 @@ TEST_F(LineReaderTest, QuotesStayWithTheirValues) {
   SeparatedOptions notation = o;
   notation.notation = true;
   check(notation, {
+                      {"a quote nothing closes", "\"32UMV1234567;rest", kPointRead, 0, 0, 0, {}, "rest"},
+                      {"a quote nothing closes, alone", "Pkt \"32UMV1234567", kPointRead, 0, 0, 0, "Pkt ", {}},
                       {"quoted, a name's word glued in front",
                        "P\"32UMV1234567\";rest",
                        kErrorCopied,
