@@ -3,6 +3,7 @@
 #include "filetrans/notationheight.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -40,18 +41,28 @@ struct BlankSplit {
 };
 
 // The field read as two numbers parted by blanks or tabs (a text may follow the second), when
-// exactly one of its runs of them parts it so and each side has one reading.
-std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view sep, char decimalMark) {
+// exactly one of its runs of them parts it so and each side has one reading. The runs are those
+// between the field's words as `lexer` (a line's fields' cut) gives them: each word behind a blank
+// starts behind one, which begins where the word in front ends.
+std::optional<BlankSplit> splitAtBlank(std::string_view field, std::string_view sep, char decimalMark,
+                                       TextLexer& lexer) {
   std::optional<BlankSplit> found;
   int ways = 0;
-  for (std::size_t k = 1; k < field.size(); ++k) {
-    if (!isBlankByte(field[k]) || blankLengthBefore(field, k) > 0) continue;
-    const FieldNumber a = readFieldNumber(field.substr(0, k), {decimalMark, sep, false, false});
+  bool wordInFront = false;
+  std::size_t k = 0;  // where the word in front ends
+  lexer.reset(field);
+  for (Token t = lexer.next(); t.type == TokenType::Word; t = lexer.next()) {
+    const bool split = wordInFront && t.blankInFront;
+    const std::size_t at = k;
+    wordInFront = true;
+    k = static_cast<std::size_t>(t.to);
+    if (!split) continue;
+    const FieldNumber a = readFieldNumber(field.substr(0, at), {decimalMark, sep, false, false});
     const int left = readingsOf(a);
     if (left == 0) continue;
-    const FieldNumber b = readFieldNumber(field.substr(k), {decimalMark, sep, false, true});
+    const FieldNumber b = readFieldNumber(field.substr(at), {decimalMark, sep, false, true});
     ways += left * readingsOf(b);
-    if (a && b) found = BlankSplit{a.value, b.value, k + b.end};
+    if (a && b) found = BlankSplit{a.value, b.value, at + b.end};
     if (ways > 1) return std::nullopt;
   }
   return ways == 1 ? found : std::nullopt;
@@ -115,6 +126,15 @@ bool namesDigits(const WordsBeside& words, std::string_view rest) {
   return std::all_of(word.begin(), word.end(), isDigitChar);
 }
 
+// True when a word of `text`, as `lexer` cuts and classifies it, is meant as a value.
+bool holdsWordMeantAsValue(std::string_view text, TextLexer& lexer) {
+  lexer.reset(text);
+  for (Token t = lexer.next(); t.type != TokenType::End; t = lexer.next()) {
+    if (t.type == TokenType::Word && meantAsValue(t.kind, false)) return true;
+  }
+  return false;
+}
+
 // Why a field is no value: a sign alone in it is a sign parted from its digits ("1234.5 - 567.25").
 FieldRefusal refusalOf(std::string_view field, FieldRefusal said) {
   if (said != FieldRefusal::NotANumber) return said;
@@ -138,6 +158,35 @@ LexRules lineFieldRules(const FileOptions& options, bool notation) {
   rules.lineFields = true;
   return rules;
 }
+
+// The rules of a line's words where it is asked whether one of them is meant as a value: parted by
+// the separator and by blanks of every width, a quote a byte of its word, and the characters
+// stepped as UTF-8 (where the separator is one byte beyond ASCII the lexer steps bytes).
+LexRules valueWordRules(const FileOptions& options) {
+  LexRules rules = lexRulesOf(options, options.sourceSeparator, false);
+  rules.eightBit = false;
+  rules.plainQuotes = true;
+  return rules;
+}
+
+// What each byte is to a plain notation's line: notationRunMark()'s marks for a notation's letters
+// and digits, and for any other byte whether it may stand in front of the notation's run (a blank,
+// or any other byte of ASCII further in front) or nowhere in front of the separator (a quote, a
+// byte beyond ASCII).
+constexpr unsigned kPlainRun = 7u;
+constexpr unsigned kPlainBlank = 8u;
+constexpr unsigned kPlainOther = 16u;
+constexpr unsigned kPlainRefused = 32u;
+constexpr std::array<unsigned char, 256> kPlainNotationBytes = [] {
+  std::array<unsigned char, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    const char b = static_cast<char>(c);
+    unsigned kind = notationRunMark(b);
+    if (kind == 0) kind = b == ' ' || b == '\t' ? kPlainBlank : b == '"' || c >= 0x80 ? kPlainRefused : kPlainOther;
+    bytes[static_cast<std::size_t>(c)] = static_cast<unsigned char>(kind);
+  }
+  return bytes;
+}();
 
 }  // namespace
 
@@ -173,20 +222,30 @@ bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* o
 }
 
 bool readPlainNotation(std::string_view work, std::string_view sep, PlainNotation& out) {
-  std::size_t& start = out.start;
-  std::size_t& end = out.end;
-  std::size_t& s = out.separator;
   if (sep.size() != 1 || isBlankByte(sep[0])) return false;
-  s = std::min(work.find(sep[0]), work.size());
-  end = s;
-  start = end;
+  const std::size_t s = std::min(work.find(sep[0]), work.size());
+  // One look at each byte in front of the separator, going forward: the run of letters and digits
+  // last begun is the notation's, where it runs up to the separator. Any other byte ends a run; a
+  // blank may stand in front of the notation's, a quote or a byte beyond ASCII nowhere.
+  std::size_t start = 0;
+  unsigned ender = kPlainBlank;  // what ended the run in front: the line's start counts as a blank
   unsigned holds = 0;
-  for (unsigned mark = 0; start > 0 && (mark = notationRunMark(work[start - 1])) != 0; --start) holds |= mark;
-  if (start == end || (start > 0 && !isBlankByte(work[start - 1]))) return false;
-  for (std::size_t k = 0; k < start; ++k) {
-    if (work[k] == '"' || static_cast<unsigned char>(work[k]) >= 0x80) return false;
+  for (std::size_t k = 0; k < s; ++k) {
+    const unsigned c = kPlainNotationBytes[static_cast<unsigned char>(work[k])];
+    if ((c & kPlainRun) != 0) {
+      holds |= c;
+      continue;
+    }
+    if (c == kPlainRefused) return false;
+    holds = 0;
+    start = k + 1;
+    ender = c;
   }
-  return notationShape(work.substr(start, end - start), holds);
+  if (start == s || ender != kPlainBlank) return false;
+  out.start = start;
+  out.end = s;
+  out.separator = s;
+  return notationShape(work.substr(start, s - start), holds & kPlainRun);
 }
 
 TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
@@ -197,7 +256,8 @@ TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOpti
       window_(options),
       lexer_({}, lexRulesOf(options, options.sourceSeparator, notation)),
       fieldLexer_({}, lineFieldRules(options, notation)),
-      blanksLexer_({}, plainWordRules(options)) {
+      blanksLexer_({}, plainWordRules(options)),
+      valueWordsLexer_({}, valueWordRules(options)) {
   const char mark = options.decimalCommaSource ? ',' : '.';
   plainLines_ =
       !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);
@@ -298,6 +358,21 @@ std::size_t TextLineSeparatorReader::separatorFrom(std::size_t at) const {
   return std::string_view::npos;
 }
 
+Token TextLineSeparatorReader::wordHolding(std::string_view rest, std::size_t at) {
+  for (const Field& f : fields_) {
+    if (at < f.start || at >= f.end) continue;
+    lexer_.reset(rest.substr(f.start, f.end - f.start));
+    for (Token t = lexer_.next(); t.type != TokenType::End; t = lexer_.next()) {
+      if (t.type != TokenType::Word || static_cast<std::size_t>(t.to) <= at - f.start) continue;
+      t.from += static_cast<std::int64_t>(f.start);
+      t.to += static_cast<std::int64_t>(f.start);
+      return t;
+    }
+    break;
+  }
+  return {};
+}
+
 std::string_view TextLineSeparatorReader::fieldBehind(std::string_view rest, std::size_t at) const {
   for (const Field& f : fields_) {
     if (f.start >= at) return rest.substr(f.start, f.end - f.start);
@@ -342,7 +417,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::splitYAndHeight(std::s
   }
   // No separator in front of the height: it stands behind a blank in the second value's field,
   // which must then split into two numbers in one way only ("2 3", "5 450 000 12.5").
-  const std::optional<BlankSplit> split = splitAtBlank(rest.substr(yField), sep, mark);
+  const std::optional<BlankSplit> split = splitAtBlank(rest.substr(yField), sep, mark, fieldLexer_);
   if (!split) {
     // Read as one value, the field says why it is none (a dash, an open quote), or the height is
     // missing behind a number.
@@ -393,8 +468,11 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
     values.x = x.value;
     spans_[0] = {x.begin, x.end};
     if (pieces) {
-      std::size_t cut = x.begin;
-      if (cut > 0 && work[cut - 1] == '"') --cut;
+      // The text in front ends at the quote that opens the number's word right in front of it.
+      const Token word = wordHolding(rest, x.begin);
+      const std::size_t cut = word.quoted && static_cast<std::size_t>(word.from) + 1 == x.begin
+                                  ? static_cast<std::size_t>(word.from)
+                                  : x.begin;
       record_.before.append(written.substr(0, cut));
     }
     if (window_.outside(*values.x, !options_.swappedSource)) failure = Failure::Outside;
@@ -424,8 +502,12 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::readValues(std::string
     }
   }
   if (failure == Failure::None && pieces) {
+    // The text behind starts behind the quote that closes the last number's word right behind it.
     std::size_t& end = values.end;
-    if (end < work.size() && work[end] == '"') ++end;
+    if (end > 0) {
+      const Token word = wordHolding(rest, end - 1);
+      if (word.quoted && static_cast<std::size_t>(word.to) == end + 1) ++end;
+    }
     if (work.size() - std::min(end, work.size()) >= 2) record_.after.append(written.substr(end));
   }
   return failure;
@@ -479,7 +561,7 @@ TextLineSeparatorReader::Failure TextLineSeparatorReader::valuesInFull(LineValue
   if (s == std::string::npos) {
     // A value without the separator to part it from another: the separator may be another than
     // the file's.
-    fewFields = holdsValueWord(line, {mark, false}, sep);
+    fewFields = holdsWordMeantAsValue(line, valueWordsLexer_);
     return Failure::NotANumber;
   }
   if (s == 0) {
@@ -552,6 +634,7 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
   // digits, at least one of each and three in all, quotes around them allowed. A notation is cut
   // out of no word: one with other text glued to it is none.
   PlainNotation plain;
+  std::size_t wordStart = 0;  // where the notation's word begins, its quote included
   std::size_t& notationStart = plain.start;
   std::size_t& notationEnd = plain.end;
   std::size_t& s = plain.separator;
@@ -561,9 +644,13 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
     for (t = lexer_.next(); t.type == TokenType::Word; t = lexer_.next()) last = t;
     if (last.type != TokenType::Word || last.kind != WordKind::Notation) return notAPoint(errorLine, counter);
     s = t.type == TokenType::Separator ? static_cast<std::size_t>(t.from) : work.size();
-    const std::size_t quote = work[static_cast<std::size_t>(last.from)] == '"' ? 1 : 0;
-    notationStart = static_cast<std::size_t>(last.from) + quote;
-    notationEnd = static_cast<std::size_t>(last.to) - quote;
+    // A quote in front of the notation opens its word; one behind it only where the lexer found
+    // the word closed by it: a quote nothing closes leaves the notation's last character its own.
+    notationStart = static_cast<std::size_t>(last.from) + (work[static_cast<std::size_t>(last.from)] == '"' ? 1 : 0);
+    notationEnd = static_cast<std::size_t>(last.to) - (last.quoted ? 1 : 0);
+    wordStart = static_cast<std::size_t>(last.from);
+  } else {
+    wordStart = plain.start;  // no quote stands in front of a plain line's separator
   }
   std::size_t end = std::min(work.size(), s + sep.size());
   double height = 0.0;
@@ -577,10 +664,8 @@ int TextLineSeparatorReader::readNotation(PointValues& point, std::string& error
     end = h.end;
   }
   if (pieces) {
-    std::size_t cut = notationStart;
-    if (cut > 0 && work[cut - 1] == '"') --cut;
     record_.before.assign(line_, 0, workAt);
-    record_.before.append(written.substr(0, cut));
+    record_.before.append(written.substr(0, wordStart));
     if (end < work.size()) record_.after.assign(written.substr(end));
   }
   if (linesNoted_) {

@@ -80,6 +80,9 @@ class TextLineSeparatorReader : public LineReaderBase {
   // The first field that begins at or behind `at` (behind a separator), from its first word to the
   // separator behind it; empty at the rest's end where none does.
   std::string_view fieldBehind(std::string_view rest, std::size_t at) const;
+  // The word of `rest` that holds the byte at `at`, cut from its field as the words beside the
+  // separator are (a quoted word with its quotes); an End token where none does.
+  Token wordHolding(std::string_view rest, std::size_t at);
   // Keeps why the fields on either side of the separator at `s` are no values.
   void refusedAroundSeparator(std::string_view rest, std::size_t s, char mark);
   // The values of `rest` (its copy `work` and the text as written, `written`, for the text pieces),
@@ -117,6 +120,8 @@ class TextLineSeparatorReader : public LineReaderBase {
   std::vector<Field> fields_;
   // The words of a line parted by blanks of every width (keepQuotedWideBlanks).
   TextLexer blanksLexer_;
+  // The words of a line without the separator's fields, for whether one of them is meant as a value.
+  TextLexer valueWordsLexer_;
   // Plain lines are read by readPlainLine where the options let every value come from the fields
   // alone: no text pieces, no read position, a separator of one byte that no number holds.
   bool plainLines_ = false;

@@ -475,6 +475,106 @@ TEST_F(LineReaderTest, NotationTexts) {
                });
 }
 
+// In 3D without a separator behind y, the height stands behind a run of blanks in y's field: the
+// field is read where exactly one of the runs between its words parts it into two numbers.
+TEST_F(LineReaderTest, HeightInTheSecondValuesField) {
+  const SeparatedCase refused = {"", "", kErrorCopied, 0, 0, 0, {}, {}, kTextNotANumber};
+  const auto bad = [&](const char* what, const char* line, int text) {
+    SeparatedCase c = refused;
+    c.what = what;
+    c.line = line;
+    c.before = line;
+    c.errorText = text;
+    return c;
+  };
+  SeparatedOptions o;
+  o.threeD = true;
+  o.takeOver = true;
+  check(o, {
+               {"a run of blanks and tabs", "1;2 \t 3", kPointRead, 1, 2, 3},
+               {"a no-break space beside a space", "1;2\xC2\xA0 3", kPointRead, 1, 2, 3},
+               {"a word behind the height", "1;2 3 rest", kPointRead, 1, 2, 3, {}, " rest"},
+               {"a quoted height", "1;2 \"3\" rest", kPointRead, 1, 2, 3, {}, " rest"},
+               {"y's digits grouped by blanks", "1;5 450 000 12.5", kPointRead, 1, 5450000, 12.5},
+               {"y's digits grouped by a thin space",
+                "1;5\xE2\x80\x89"
+                "450 12.5",
+                kPointRead, 1, 5450, 12.5},
+               {"y's digits grouped, then the height", "1;5 450 12", kPointRead, 1, 5450, 12},
+               bad("a number behind the height", "1;2 3 4", kTextNotANumber),
+               bad("no run parts it", "1;2", kTextValueMissing),
+           });
+  o.separator = ",";
+  check(o, {{"at the comma", "1,2 3", kPointRead, 1, 2, 3}});
+  o.separator = "\t";
+  check(o, {{"at the tab", "1\t2 3", kPointRead, 1, 2, 3}});
+}
+
+// A quote that opens or closes a value's word goes with the value: the text pieces around it begin
+// and end beside the quotes.
+TEST_F(LineReaderTest, QuotesStayWithTheirValues) {
+  SeparatedOptions o;
+  o.takeOver = true;
+  check(o, {
+               {"a name in front of a quoted x", "Pkt \"612345.678\";\"5712345.25\";rest", kPointRead, 612345.678,
+                5712345.25, 0, "Pkt ", ";rest"},
+               {"a quoted name in front", "\"Pkt\" 612345.678;5712345.25 rest", kPointRead, 612345.678, 5712345.25, 0,
+                "\"Pkt\" ", " rest"},
+               {"a blank inside the quotes", "\" 612345.678\";\"5712345.25 \";rest", kPointRead, 612345.678, 5712345.25,
+                0, "\" ", " \";rest"},
+           });
+  SeparatedOptions notation = o;
+  notation.notation = true;
+  check(notation, {
+                      {"a quote nothing closes", "\"32UMV1234567;rest", kPointRead, 0, 0, 0, {}, "rest"},
+                      {"a quote nothing closes, alone", "Pkt \"32UMV1234567", kPointRead, 0, 0, 0, "Pkt ", {}},
+                      {"quoted, a name's word glued in front",
+                       "P\"32UMV1234567\";rest",
+                       kErrorCopied,
+                       0,
+                       0,
+                       0,
+                       "P\"32UMV1234567\";rest",
+                       {},
+                       kTextNotANumber},
+                  });
+}
+
+// A line without the separator's fields says the file may use another separator only where one of
+// its words, cut at blanks of every width, is meant as a value.
+TEST_F(LineReaderTest, AValueWithoutTheSeparator) {
+  SeparatedOptions o;
+  check(o, {
+               {"digits behind a thin space",
+                "Pkt\xE2\x80\x89"
+                "12",
+                kReadError,
+                0,
+                0,
+                0,
+                {},
+                {},
+                kTextLineTooFewFields},
+               {"a number-like word", "P1 3.OG", kReadError, 0, 0, 0, {}, {}, kTextLineTooFewFields},
+               {"a sign alone", "P1 -", kReadError, 0, 0, 0, {}, {}, kTextNotANumber},
+           });
+  o.position = 2;
+  check(o, {{"a value in front of the read position", "12 P1", kReadError, 0, 0, 0, {}, {}, kTextLineTooFewFields}});
+  // Code page 1252's broken bar as the separator: its line's bytes are characters each, never read
+  // as UTF-8 ("\xE9\xA0\xA6" is a letter, a no-break space and the separator).
+  o.separator = "\xA6";
+  check(o, {{"a value alone behind the read position",
+             "\xE9\xA0\xA6"
+             "12",
+             kReadError,
+             0,
+             0,
+             0,
+             {},
+             {},
+             kTextLineTooFewFields}});
+}
+
 // Where each word of a file read one point a line went, by the line readers of values: the values
 // of a point read in it, the rest of its line kept; a refused line, one too long, refused; a line
 // outside the value window or filtered kept. A byte-order mark in front and CR LF behind the lines
