@@ -260,6 +260,11 @@ bool nameDigitsAt(const std::vector<SheetWord>& words, std::size_t k, std::size_
          words[k - 1].kind == WordKind::Name && !words[k - 1].quoted;
 }
 
+// Where the blanks in front of word `k` begin: its start where none stand there.
+std::size_t leadOf(const std::vector<SheetWord>& words, std::size_t k) {
+  return words[k].joined ? words[k - 1].to : words[k].lead;
+}
+
 // A word meant as a value: a number, a word that starts like one (a quoted one is text), a glued
 // notation, a lone mark with one of them right behind it.
 bool valueWord(const std::vector<SheetWord>& words, std::size_t k) {
@@ -621,10 +626,10 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
       refusal_ = sign != words.end() ? kTextValueSign : kTextHeightNotANumber;
       return false;
     }
-    const SheetWord& hw = words[static_cast<std::size_t>(h)];
     // Read from the blanks or the semicolon in front of its word, as behind a notation.
-    std::size_t at = beforeBlanks(text, hw.from);
-    if (at == hw.from && at > 0) --at;
+    // A word with no blank in front stands behind the semicolon, a token of one byte.
+    std::size_t at = leadOf(words, static_cast<std::size_t>(h));
+    if (at == words[static_cast<std::size_t>(h)].from && at > 0) --at;
     const NotationHeight read = heightBehindNotation(text.substr(0, groupsEnd(words, h, text)), at,
                                                      heightRules(options_, HeightMode::InLines, {}));
     if (read.is != NotationHeight::Is::Read) {
@@ -639,7 +644,11 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
         return false;
       }
     }
-    betweenEnd = beforeBlanks(text, read.begin);
+    // What stands between them ends where the blanks in front of the height's word begin.
+    betweenEnd = read.begin;
+    for (auto k = static_cast<std::size_t>(found.last) + 1; k < words.size() && words[k].from <= read.begin; ++k) {
+      if (words[k].from == read.begin) betweenEnd = leadOf(words, k);
+    }
     tail = read.end;
     height = read.value;
     heightFrom_ = (line_.size() - text.size()) + read.begin;
@@ -679,6 +688,7 @@ const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_vie
   lineText_ = text;
   joinNext_ = false;
   lineEnded_ = false;
+  frontTo_ = 0;
   return moreWords(most);
 }
 
@@ -692,11 +702,14 @@ const std::vector<SheetWord>& BlankNotationLineReader::lineWords(std::string_vie
     }
     if (t.type != TokenType::Word) {
       joinNext_ = false;
+      frontTo_ = static_cast<std::size_t>(t.to);
       continue;
     }
     SheetWord& w = words_.emplace_back();
     w.from = static_cast<std::size_t>(t.from);
     w.to = static_cast<std::size_t>(t.to);
+    // Where no word stands right in front, its blanks begin behind the last other token.
+    if (!joinNext_) w.lead = t.blankInFront ? frontTo_ : w.from;
     w.text = std::string_view(lineText_.data() + w.from, w.to - w.from);
     w.kind = t.kind;
     w.quoted = t.quoted;

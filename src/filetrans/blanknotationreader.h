@@ -54,6 +54,9 @@ struct SheetWord {
   bool joined = false;
   bool oneSpace = false;
   bool oneBlank = false;  // one blank of any width, no tab
+  // Where no word stands right in front (not `joined`): where the blanks in front of it begin, `from`
+  // where none stand there.
+  std::size_t lead = 0;
 };
 
 // The notation found among a line's words: words [first, last], ending at `end` (a width may cut
@@ -107,6 +110,8 @@ class BlankNotationLineReader : public LineReaderBase {
   std::string_view lineText_;
   bool joinNext_ = false;
   bool lineEnded_ = false;
+  // Where the last token cut that is no word ends.
+  std::size_t frontTo_ = 0;
 };
 
 class BlankNotationBlockReader : public StreamPointReader {

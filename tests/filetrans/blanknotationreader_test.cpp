@@ -341,6 +341,32 @@ struct StreamCase {
   std::vector<std::pair<std::string, double>> points;
 };
 
+// A source in code page 1252 holds no blank wider than a byte: the bytes UTF-8 writes U+00A0 with
+// are a letter and a no-break space there (`Â` and the no-break space), and the letter is of what
+// stands between a sheet and its height.
+TEST_F(BlankLineReaderTest, CodePage1252HoldsNoWideBlank) {
+  const FileOptions utf8Height = taking([](FileOptions& o) { o.threeD = true; });
+  const FileOptions cp1252Height = taking([](FileOptions& o) {
+    o.threeD = true;
+    o.eightBitSource = true;
+  });
+  check(false, {
+                   {"blanks in front of the height in UTF-8", utf8Height,
+                    "3546 NW12 \xC2\xA0"
+                    "5.5",
+                    kPointRead, "3546 NW12", 5.5},
+                   {"a letter between the sheet and its height in 1252",
+                    cp1252Height,
+                    "3546 NW12 \xC2\xA0"
+                    "5.5",
+                    kPointRead,
+                    "3546 NW12",
+                    5.5,
+                    {},
+                    " \xC2"},
+               });
+}
+
 TEST_F(ReaderTest, BlankNotationStreams) {
   const FileOptions plain;
   const FileOptions three = taking([](FileOptions& o) { o.threeD = true; });
