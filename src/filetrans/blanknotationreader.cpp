@@ -630,8 +630,8 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     // A word with no blank in front stands behind the semicolon, a token of one byte.
     std::size_t at = leadOf(words, static_cast<std::size_t>(h));
     if (at == words[static_cast<std::size_t>(h)].from && at > 0) --at;
-    const NotationHeight read = heightBehindNotation(text.substr(0, groupsEnd(words, h, text)), at,
-                                                     heightRules(options_, HeightMode::InLines, {}));
+    if (!heights_) heights_ = std::make_unique<HeightSearch>(heightRules(options_, HeightMode::InLines, {}));
+    const NotationHeight read = heights_->behindNotation(text.substr(0, groupsEnd(words, h, text)), at);
     if (read.is != NotationHeight::Is::Read) {
       refusal_ = read.reason;
       return false;

@@ -106,6 +106,8 @@ class BlankNotationLineReader : public LineReaderBase {
   std::unique_ptr<TextLexer> lexer_;
   std::unique_ptr<TextLexer> wholeLine_;
   std::unique_ptr<TextLexer> fieldLexer_;
+  // The height behind a sheet found by its blank, its lexer kept from line to line.
+  std::unique_ptr<HeightSearch> heights_;
   std::vector<SheetWord> words_;
   std::string_view lineText_;
   bool joinNext_ = false;
