@@ -341,15 +341,56 @@ struct StreamCase {
   std::vector<std::pair<std::string, double>> points;
 };
 
-// A source in code page 1252 holds no blank wider than a byte: the bytes UTF-8 writes U+00A0 with
-// are a letter and a no-break space there (`Â` and the no-break space), and the letter is of what
-// stands between a sheet and its height.
+// A source in code page 1252 holds no blank wider than a byte: the bytes UTF-8 writes U+00A0,
+// U+2009 or U+202F with are characters of their word there (`Â` and the no-break space, `â€¯`),
+// and only the byte 0xA0 parts words.
 TEST_F(BlankLineReaderTest, CodePage1252HoldsNoWideBlank) {
+  const FileOptions utf8 = taking([](FileOptions&) {});
+  const FileOptions cp1252 = taking([](FileOptions& o) { o.eightBitSource = true; });
   const FileOptions utf8Height = taking([](FileOptions& o) { o.threeD = true; });
   const FileOptions cp1252Height = taking([](FileOptions& o) {
     o.threeD = true;
     o.eightBitSource = true;
   });
+  check(true, {
+                  {"a narrow no-break space parts words in UTF-8",
+                   utf8,
+                   "123\xE2\x80\xAF"
+                   "999;x",
+                   kPointRead,
+                   "999",
+                   0,
+                   "123\xE2\x80\xAF",
+                   {},
+                   "x"},
+                  {"its bytes go on the word in 1252",
+                   cp1252,
+                   "123\xE2\x80\xAF"
+                   "999;x",
+                   kErrorCopied,
+                   {},
+                   0,
+                   "123\xE2\x80\xAF"
+                   "999;x"},
+                  {"a no-break space between a sheet and its quadrant in UTF-8",
+                   utf8,
+                   "3546\xC2\xA0NW12;x",
+                   kPointRead,
+                   "3546 NW12",
+                   0,
+                   {},
+                   {},
+                   "x"},
+                  {"a letter glued to the sheet in 1252",
+                   cp1252,
+                   "3546\xC2\xA0NW12;x",
+                   kPointRead,
+                   "NW12",
+                   0,
+                   "3546\xC2\xA0",
+                   {},
+                   "x"},
+              });
   check(false, {
                    {"blanks in front of the height in UTF-8", utf8Height,
                     "3546 NW12 \xC2\xA0"
