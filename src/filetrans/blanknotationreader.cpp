@@ -267,6 +267,13 @@ struct AlnumTail {
   return tail;
 }
 
+// alnumTail() of a word up to `to`: a notation's word opened by no quote is letters and digits
+// alone, both among them, and needs no look.
+[[gnu::always_inline]] inline AlnumTail wordTail(std::string_view text, const FieldWord& w, std::size_t to) {
+  if (w.kind == WordKind::Notation && to == w.to && text[w.from] != '"') return {w.from, 3u};
+  return alnumTail(text, w.from, to);
+}
+
 // The notation that ends a field at `s` of `text`, from the field's last words (`n` of them, at
 // most three, the last one ending the field but for blanks). Letters and digits, one space between
 // two words of them; a quote right in front of `s` and blanks there are passed over. At least 3
@@ -287,7 +294,7 @@ void notationEndingField(std::string_view text, const FieldWord* words, int n, s
     }
   }
   const FieldWord& w = words[e];
-  const AlnumTail tail = alnumTail(text, w.from, end);
+  const AlnumTail tail = wordTail(text, w, end);
   if (tail.from == end) return;
   r.start = tail.from;
   r.end = end;
@@ -303,7 +310,7 @@ void notationEndingField(std::string_view text, const FieldWord* words, int n, s
     inner = true;
     if (wordInFront && w.from - w.lead == 1) {
       const FieldWord& p = words[e - 1];
-      if (const AlnumTail first = alnumTail(text, p.from, p.to); first.from < p.to) {
+      if (const AlnumTail first = wordTail(text, p, p.to); first.from < p.to) {
         r.start = first.from;
         r.second = w.from;
         r.pair = true;
@@ -314,7 +321,7 @@ void notationEndingField(std::string_view text, const FieldWord* words, int n, s
   } else if (whole && wordInFront && isQuadrant(std::string_view(text.data() + w.from, end - w.from))) {
     // A sheet's quadrant behind other blanks: the sheet's four digits in front of them are its own.
     const FieldWord& p = words[e - 1];
-    if (const AlnumTail sheet = alnumTail(text, p.from, p.to); p.to - sheet.from == 4 && sheet.marks == 1u) {
+    if (const AlnumTail sheet = wordTail(text, p, p.to); p.to - sheet.from == 4 && sheet.marks == 1u) {
       r.start = sheet.from;
       r.second = w.from;
       r.sheet = true;
@@ -365,7 +372,7 @@ void notationEndingField(std::string_view text, const FieldWord* words, int n, s
       out.s = front;
       out.separated = true;
       if (t.type == TokenType::Word) {
-        out.behind = {from, to, front};
+        out.behind = {from, to, front, t.kind};
         out.hasBehind = true;
       }
       break;
@@ -376,7 +383,7 @@ void notationEndingField(std::string_view text, const FieldWord* words, int n, s
         last[1] = last[2];
         n = 2;
       }
-      last[n++] = {from, to, t.blankInFront ? front : from};
+      last[n++] = {from, to, t.blankInFront ? front : from, t.kind};
       frontIsWord = true;
       front = to;
       if (to == text.size()) break;
@@ -542,8 +549,8 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
     s = field.s;
     if (!found.found) return false;
     // A name with its digits (`Pkt 12`) is no notation: its field refuses the line.
-    if (found.pair && allLetters(text.substr(found.start, found.second - 1 - found.start)) &&
-        allDigits(text.substr(found.second, found.end - found.second))) {
+    if (found.pair && allLetters({text.data() + found.start, found.second - 1 - found.start}) &&
+        allDigits({text.data() + found.second, found.end - found.second})) {
       return false;
     }
     if (fieldCut_ == FieldCut::Blank && !found.pair && !found.sheet && found.end == s && field.hasBehind &&

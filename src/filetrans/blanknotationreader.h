@@ -21,11 +21,12 @@
 
 namespace vdm::filetrans {
 
-// A word of a notation's field as the field's lexer cut it: [from, to) of the text, and `lead`
-// where the blanks in front of it begin (the end of the token in front, 0 at the text's start;
-// `from` where no blank stands there).
+// A word of a notation's field as the field's lexer cut it: [from, to) of the text, `lead` where
+// the blanks in front of it begin (the end of the token in front, 0 at the text's start; `from`
+// where no blank stands there), and its kind.
 struct FieldWord {
   std::size_t from = 0, to = 0, lead = 0;
+  WordKind kind = WordKind::Text;
 };
 
 // The notation that ends a field: [start, end) of the text. A pair (`32U 12345`) is two words
