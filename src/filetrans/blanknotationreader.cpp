@@ -412,6 +412,35 @@ void notationEndingField(std::string_view text, const FieldWord* words, int n, s
   }
 }
 
+// Nearly every line of a sheets file one a line is plain: four digits, one space and a quadrant
+// (`NW`, `NO`, `NE`, `SW`, `SO`, `SE`, either case, up to three digits 1 to 4), then the separator
+// or the text's end. For such a text: where the sheet ends (where the separator stands); 0 for any
+// other. Each byte is looked at once, from the front: no word is cut, none classified.
+std::size_t plainSheetEnd(std::string_view text, char separator) {
+  const std::size_t n = text.size();
+  if (n < 7) return 0;
+  const char* const p = text.data();
+  if (kAlnumMarks[static_cast<unsigned char>(p[0])] != 1u || kAlnumMarks[static_cast<unsigned char>(p[1])] != 1u ||
+      kAlnumMarks[static_cast<unsigned char>(p[2])] != 1u || kAlnumMarks[static_cast<unsigned char>(p[3])] != 1u ||
+      p[4] != ' ') {
+    return 0;
+  }
+  // An ASCII letter and its capital differ in the bit 0x20 alone.
+  const char first = static_cast<char>(p[5] & ~0x20), second = static_cast<char>(p[6] & ~0x20);
+  if ((first != 'N' && first != 'S') || (second != 'W' && second != 'O' && second != 'E')) return 0;
+  std::size_t k = 7;
+  while (k < n && k < 10 && p[k] >= '1' && p[k] <= '4') ++k;
+  return k == n || p[k] == separator ? k : 0;
+}
+
+// Whether a plain sheet's line may be read without the lexer at `separator`: one byte that can
+// stand in no sheet and opens no quote. The blank and the tab cut a field otherwise.
+bool plainSheetSeparator(std::string_view separator) {
+  if (separator.size() != 1) return false;
+  const char c = separator[0];
+  return c > ' ' && c < 0x7F && c != '"' && kAlnumMarks[static_cast<unsigned char>(c)] == 0;
+}
+
 HeightRules heightRules(const FileOptions& options, HeightMode mode, std::string_view separator) {
   const bool byWidth = mode == HeightMode::InLines && separator.empty();
   return {mode, options.decimalCommaSource ? ',' : '.', separator, byWidth ? options.widthH : 0};
@@ -427,7 +456,8 @@ BlankNotationLineReader::BlankNotationLineReader(LargeFile& file, const FileOpti
       fieldCut_(separatorOf(options) == " "    ? FieldCut::Blank
                 : separatorOf(options) == "\t" ? FieldCut::Tab
                                                : FieldCut::Separator),
-      fieldSeparator_(fieldCut_ == FieldCut::Separator ? separatorOf(options) : std::string_view()) {}
+      fieldSeparator_(fieldCut_ == FieldCut::Separator ? separatorOf(options) : std::string_view()),
+      plainSheets_(bySeparator && plainSheetSeparator(separatorOf(options))) {}
 
 int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, long counter) {
   if (const int code = frame(options_.textTakeOver, errorLine, counter); code >= 0) return code;
@@ -538,6 +568,13 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
       quadrantFrom = words[i + 1].from;
       quadrantTo = s = words[i + 1].to;
       break;
+    }
+  }
+  if (!found.found && plainSheets_) {
+    // A plain sheet is the notation that ends its field as the field's words make it.
+    if (const std::size_t end = plainSheetEnd(text, sep[0]); end != 0) {
+      found = {true, 0, end, 5, true, false};
+      s = end;
     }
   }
   if (!found.found) {

@@ -119,6 +119,9 @@ class BlankNotationLineReader : public LineReaderBase {
   enum class FieldCut : unsigned char { Separator, Blank, Tab };
   FieldCut fieldCut_;
   std::string_view fieldSeparator_;  // the field lexer's separator: the source's, where it ends the field
+  // By separator, where a plain sheet's line is read from its bytes: the separator is one byte that
+  // stands in no sheet.
+  bool plainSheets_;
   FieldEnd field_;
   int refusal_ = 0;  // the text that names a line without a point
   // [pointFrom_, pointTo_) of the line: the notation of the point read, its height and what stands
