@@ -25,101 +25,6 @@ bool mayGlueNumberByte(char c) {
   return c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// With the blank as separator a TK25 sheet's inner blank is a separator too: the quadrant word
-// (NW, NO, NE, SW, SO, SE, up to three digits 1 to 4 behind it) that stands behind the sheet's four
-// digits [start, end) of `text`, on their line behind blanks, belongs to the sheet. The end of that
-// word; `end` when none stands there.
-// The end of the quadrant's letters and digits behind the sheet's four digits [start, end), its
-// word ended there or not; `end` when no quadrant stands there.
-std::size_t tk25QuadrantRunEnd(std::string_view text, std::size_t start, std::size_t end) {
-  if (end - start != 4) return end;
-  for (std::size_t k = start; k < end; ++k) {
-    if (!isDigitChar(text[k])) return end;
-  }
-  // The blanks behind the sheet: those of one byte looked at here, the wider ones by pastBlanks.
-  std::size_t from = end;
-  while (from < text.size() && isBlankByte(text[from])) ++from;
-  if (from < text.size() && static_cast<unsigned char>(text[from]) >= 0x80) from = pastBlanks(text, from);
-  if (from == end || from + 2 > text.size()) return end;
-  // Its letters in either case: an ASCII letter and its capital differ in the bit 0x20 alone.
-  const char first = static_cast<char>(text[from] & ~0x20), second = static_cast<char>(text[from + 1] & ~0x20);
-  if ((first != 'N' && first != 'S') || (second != 'W' && second != 'O' && second != 'E')) return end;
-  // Up to three digits 1 to 4 behind the two letters.
-  std::size_t to = from + 2;
-  while (to < text.size() && to - from < 5 && text[to] >= '1' && text[to] <= '4') ++to;
-  return to;
-}
-
-std::size_t tk25QuadrantEnd(std::string_view text, std::size_t start, std::size_t end) {
-  const std::size_t to = tk25QuadrantRunEnd(text, start, end);
-  if (to == end) return end;
-  // The word ends there as the one word cut ends it: at the text's end, a blank or a line break.
-  if (to == text.size() || isLineBreakByte(text[to])) return to;
-  return (static_cast<unsigned char>(text[to]) < 0x80 ? isBlankByte(text[to]) : blankLength(text, to) > 0) ? to : end;
-}
-
-// The end of the word behind the sheet's four digits [start, end) of `text` that is a quadrant
-// with what a number may start with glued to it (`3546 NW12-7.5`): the glued text may be a height
-// or a part of it, so the sheet has two readings. 0 where no such word stands there.
-std::size_t tk25GluedQuadrantEnd(std::string_view text, std::size_t start, std::size_t end, char decimalMark) {
-  const std::size_t to = tk25QuadrantRunEnd(text, start, end);
-  if (to == end || to >= text.size() || isAlnumChar(text[to]) || !startsLikeNumber(text, to, decimalMark)) return 0;
-  return wordEndAt(text, to);
-}
-
-// Where the TK25 sheet begins whose quadrant word [start, end) of `text` stands behind it, parted
-// by blanks of any kind (a tab too), on their line: `start` when no sheet of four digits does.
-std::size_t tk25SheetInFront(std::string_view text, std::size_t start, std::size_t end) {
-  const std::size_t blanks = beforeBlanks(text, start);
-  if (blanks == start || blanks < 4) return start;
-  const std::size_t sheet = blanks - 4;
-  if (sheet > 0 && isAlnumChar(text[sheet - 1])) return start;
-  return tk25QuadrantEnd(text, sheet, blanks) == end ? sheet : start;
-}
-
-// True when the notation [start, end) of `text` is letters and digits, single spaces between
-// them: written as it stands.
-bool plainNotation(std::string_view text, std::size_t start, std::size_t end) {
-  for (std::size_t k = start; k < end; ++k) {
-    if (isAlnumChar(text[k])) continue;
-    if (text[k] != ' ' || k + 1 == end || !isAlnumChar(text[k + 1])) return false;
-  }
-  return true;
-}
-
-// True when a span that notationLeftOf() found is written as it stands: letters and digits, one
-// space between two of them. Only a sheet it joined to its quadrant may hold other blanks, right
-// behind the sheet's four digits.
-bool plainSpan(std::string_view text, const NotationSpan& span) {
-  if (span.end - span.start <= 5) return true;
-  const char c = text[span.start + 4];
-  return c == ' ' ? isAlnumChar(text[span.start + 5]) : c != '\t' && static_cast<unsigned char>(c) < 0x80;
-}
-
-// The notation [start, end) of `text` as it is written: a run of blanks inside (between a sheet
-// and its quadrant) as the one inner blank.
-std::string notationWritten(std::string_view text, std::size_t start, std::size_t end) {
-  if (plainNotation(text, start, end)) return std::string(text.substr(start, end - start));
-  std::string notation;
-  for (std::size_t k = start; k < end;) {
-    if (const std::size_t b = blankLength(text, k)) {
-      k = pastBlanks(text.substr(0, end), k);
-      notation += ' ';
-      continue;
-    }
-    notation += text[k++];
-  }
-  return notation;
-}
-
-// The sheet and its quadrant as one notation, parted by the inner blank, however they were parted.
-std::string tk25WithQuadrant(std::string_view text, std::size_t start, std::size_t end, std::size_t quadrantEnd) {
-  std::string notation(text.substr(start, end - start));
-  notation += ' ';
-  notation += text.substr(pastBlanks(text, end), quadrantEnd - pastBlanks(text, end));
-  return notation;
-}
-
 // ---- Sheets and notations among the lexer's words ----
 
 bool allDigits(std::string_view w) {
@@ -346,35 +251,196 @@ std::size_t groupsEnd(const std::vector<SheetWord>& words, long h, std::string_v
   return std::min(end, text.size());
 }
 
-// True when a word may begin at `at` of `text`: behind a blank, a line break, a quote or `separator`.
-bool wordEdgeBefore(std::string_view text, std::size_t at, std::string_view separator) {
-  const char c = text[at - 1];
-  return c == '"' || isLineBreakByte(c) || blankLengthBefore(text, at) > 0 ||
-         (!separator.empty() && text.substr(0, at).ends_with(separator));
+// ---- The notation that ends its field, by separator ----
+
+// The run of ASCII letters and digits that ends [from, to) of `text`: where it begins (`to` where
+// the word ends in another byte), and kAlnumMarks or-ed over it.
+struct AlnumTail {
+  std::size_t from = 0;
+  unsigned marks = 0;
+};
+[[gnu::always_inline]] inline AlnumTail alnumTail(std::string_view text, std::size_t from, std::size_t to) {
+  AlnumTail tail{from, 0};
+  for (std::size_t k = from; k < to; ++k) {
+    const unsigned m = kAlnumMarks[static_cast<unsigned char>(text[k])];
+    tail.marks = m == 0 ? 0 : tail.marks | m;
+    if (m == 0) tail.from = k + 1;
+  }
+  return tail;
 }
 
-// True when [start, end) of `text`, found leftwards from a separator, is a notation's word: it
-// holds a digit (letters alone are a code or a name: `Pkt`, `Forstweg`), it is cut out of no word
-// that goes on in front of it beyond ASCII or by a mark between digits (`Süd 2`, `12.03.2024`), and
-// one run of letters and digits alone is no number the number rule reads (`1e2`).
-bool notationWordAt(std::string_view text, std::size_t start, std::size_t end, bool inner, std::string_view separator) {
-  // Most notations end with a digit: looked for from the end.
-  std::size_t k = end;
-  while (k > start && !isDigitChar(text[k - 1])) --k;
-  if (k == start) return false;
-  if (start > 0 && !wordEdgeBefore(text, start, separator)) {
-    // A letter beyond ASCII goes on the word; a mark between digits makes it one that starts like
-    // a number (a date, a time).
-    const char c = text[start - 1];
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-    if (start >= 2 && isDigitChar(text[start - 2]) && std::string_view(".,:-+/'_").find(c) != std::string_view::npos)
-      return false;
+// alnumTail() of a word up to `to`: a notation's word opened by no quote is letters and digits
+// alone, both among them, and needs no look.
+[[gnu::always_inline]] inline AlnumTail wordTail(std::string_view text, const FieldWord& w, std::size_t to) {
+  if (w.kind == WordKind::Notation && to == w.to && text[w.from] != '"') return {w.from, 3u};
+  return alnumTail(text, w.from, to);
+}
+
+// The notation that ends a field at `s` of `text`, from the field's last words (`n` of them, at
+// most three, the last one ending the field but for blanks). Letters and digits, one space between
+// two words of them; a quote right in front of `s` and blanks there are passed over. At least 3
+// characters, the inner blank counted. It holds a digit, is cut out of no word that goes on in front
+// of it (beyond ASCII, or by a mark between digits: `12.03.2024`), and one run alone is no number
+// (`1e2`).
+void notationEndingField(std::string_view text, const FieldWord* words, int n, std::size_t s, FieldNotation& r) {
+  r = {};
+  if (n == 0) return;
+  int e = n - 1;
+  std::size_t end = words[e].to;
+  if (end == s && text[s - 1] == '"') {
+    end = s - 1;
+    if (end == words[e].from) {
+      // The quote alone: the word in front of its blanks ends the notation.
+      if (e == 0 || words[e].lead == words[e].from || words[e - 1].to != words[e].lead) return;
+      end = words[--e].to;
+    }
+  }
+  const FieldWord& w = words[e];
+  const AlnumTail tail = wordTail(text, w, end);
+  if (tail.from == end) return;
+  r.start = tail.from;
+  r.end = end;
+  unsigned marks = tail.marks;
+  // The word the notation begins in, and whether one space parts its two words.
+  std::size_t partFrom = w.from;
+  bool inner = false;
+  const bool whole = tail.from == w.from && w.lead < w.from;
+  const bool wordInFront = e > 0 && words[e - 1].to == w.lead;
+  if (whole && text[w.from - 1] == ' ') {
+    // A space in front of a word of letters and digits is the inner blank where it is the only
+    // blank there and a letter or digit stands in front of it.
+    inner = true;
+    if (wordInFront && w.from - w.lead == 1) {
+      const FieldWord& p = words[e - 1];
+      if (const AlnumTail first = wordTail(text, p, p.to); first.from < p.to) {
+        r.start = first.from;
+        r.second = w.from;
+        r.pair = true;
+        partFrom = p.from;
+        marks |= first.marks;
+      }
+    }
+  } else if (whole && wordInFront && isQuadrant(std::string_view(text.data() + w.from, end - w.from))) {
+    // A sheet's quadrant behind other blanks: the sheet's four digits in front of them are its own.
+    const FieldWord& p = words[e - 1];
+    if (const AlnumTail sheet = wordTail(text, p, p.to); p.to - sheet.from == 4 && sheet.marks == 1u) {
+      r.start = sheet.from;
+      r.second = w.from;
+      r.sheet = true;
+      partFrom = p.from;
+      marks |= 1u;
+    }
+  }
+  // It holds a digit: letters alone are a code or a name.
+  if (r.end - r.start < 3 || (marks & 1u) == 0) return;
+  if (r.start > partFrom && text[r.start - 1] != '"') {
+    // Cut out of its word: a letter beyond ASCII goes on the word, and a mark between digits makes
+    // it one that starts like a number (a date, a time).
+    const char c = text[r.start - 1];
+    if (static_cast<unsigned char>(c) >= 0x80) return;
+    if (r.start - 1 > partFrom && isDigitChar(text[r.start - 2]) &&
+        std::string_view(".,:-+/'_").find(c) != std::string_view::npos) {
+      return;
+    }
   }
   // Digits alone are a notation (a sheet `3546`); a number holds an exponent's `e` besides them.
-  const std::string_view run = text.substr(start, end - start);
-  if (inner || run.find_first_of("eE") == std::string_view::npos || !onlyExponentLetters(run)) return true;
-  const FieldNumber n = readFieldNumber(run, {'.', {}, false, false});
-  return !(n || n.refusal == FieldRefusal::Range);
+  const std::string_view run(text.data() + r.start, r.end - r.start);
+  if (!inner && (marks & 2u) != 0 && onlyExponentLetters(run)) {
+    const FieldNumber number = readFieldNumber(run, {'.', {}, false, false});
+    if (number || number.refusal == FieldRefusal::Range) return;
+  }
+  r.found = true;
+}
+
+// The field that ends at the first separator `lexer` gives in `text` (with the blank as separator,
+// at the first run of blanks that holds a space or a tab; `separated`: the text is a field cut at
+// its separator), with the notation that ends it. `separator` is the lexer's own, where it has one:
+// standing right behind a word it is the token the lexer gives next.
+[[gnu::always_inline]] inline void fieldOf(TextLexer& lexer, std::string_view text, std::string_view separator,
+                                           bool blankSeparator, bool separated, FieldEnd& out) {
+  out.s = text.size();
+  out.separated = separated;
+  out.hasBehind = false;
+  // The field's last three words, the last one at the back.
+  FieldWord last[3];
+  int n = 0;
+  std::size_t front = 0;  // where the token in front of the next one ends
+  bool frontIsWord = false;
+  for (Token t = lexer.next(); t.type != TokenType::End; t = lexer.next()) {
+    const auto from = static_cast<std::size_t>(t.from), to = static_cast<std::size_t>(t.to);
+    // A run of blanks that holds a space or a tab holds nothing else: the wider blanks beside them
+    // stand as tabs in the line read.
+    if (blankSeparator && t.blankInFront && isBlankByte(text[from - 1])) {
+      out.s = front;
+      out.separated = true;
+      if (t.type == TokenType::Word) {
+        out.behind = {from, to, front, t.kind};
+        out.hasBehind = true;
+      }
+      break;
+    }
+    if (t.type == TokenType::Word) {
+      if (n == 3) {
+        last[0] = last[1];
+        last[1] = last[2];
+        n = 2;
+      }
+      last[n++] = {from, to, t.blankInFront ? front : from, t.kind};
+      frontIsWord = true;
+      front = to;
+      if (to == text.size()) break;
+      if (!separator.empty() && text[to] == separator[0] &&
+          (separator.size() == 1 || text.substr(to).starts_with(separator))) {
+        out.s = to;
+        out.separated = true;
+        break;
+      }
+      continue;
+    }
+    if (t.type == TokenType::Separator) {
+      out.s = from;
+      out.separated = true;
+      break;
+    }
+    if (from == text.size()) break;
+    frontIsWord = false;
+    front = to;
+  }
+  // Only blanks may stand between the notation and the field's end.
+  if (frontIsWord) {
+    notationEndingField(text, last, n, out.s, out.notation);
+  } else {
+    out.notation = {};
+  }
+}
+
+// Nearly every line of a sheets file one a line is plain: four digits, one space and a quadrant
+// (`NW`, `NO`, `NE`, `SW`, `SO`, `SE`, either case, up to three digits 1 to 4), then the separator
+// or the text's end. For such a text: where the sheet ends (where the separator stands); 0 for any
+// other. Each byte is looked at once, from the front: no word is cut, none classified.
+std::size_t plainSheetEnd(std::string_view text, char separator) {
+  const std::size_t n = text.size();
+  if (n < 7) return 0;
+  const char* const p = text.data();
+  if (kAlnumMarks[static_cast<unsigned char>(p[0])] != 1u || kAlnumMarks[static_cast<unsigned char>(p[1])] != 1u ||
+      kAlnumMarks[static_cast<unsigned char>(p[2])] != 1u || kAlnumMarks[static_cast<unsigned char>(p[3])] != 1u ||
+      p[4] != ' ') {
+    return 0;
+  }
+  // An ASCII letter and its capital differ in the bit 0x20 alone.
+  const char first = static_cast<char>(p[5] & ~0x20), second = static_cast<char>(p[6] & ~0x20);
+  if ((first != 'N' && first != 'S') || (second != 'W' && second != 'O' && second != 'E')) return 0;
+  std::size_t k = 7;
+  while (k < n && k < 10 && p[k] >= '1' && p[k] <= '4') ++k;
+  return k == n || p[k] == separator ? k : 0;
+}
+
+// Whether a plain sheet's line may be read without the lexer at `separator`: one byte that can
+// stand in no sheet and opens no quote. The blank and the tab cut a field otherwise.
+bool plainSheetSeparator(std::string_view separator) {
+  if (separator.size() != 1) return false;
+  const char c = separator[0];
+  return c > ' ' && c < 0x7F && c != '"' && kAlnumMarks[static_cast<unsigned char>(c)] == 0;
 }
 
 HeightRules heightRules(const FileOptions& options, HeightMode mode, std::string_view separator) {
@@ -384,45 +450,16 @@ HeightRules heightRules(const FileOptions& options, HeightMode mode, std::string
 
 }  // namespace
 
-NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks, std::string_view separator) {
-  std::size_t i = std::min(s, text.size());
-  if (i > 0 && text[i - 1] == '"') --i;
-  std::size_t passed = 0;
-  // Any blank between the notation and its separator is passed over (a line break is none): a
-  // space, a tab, a no-break or thin space, each counted as one.
-  while (const std::size_t b = blankLengthBefore(text, i)) {
-    i -= b;
-    ++passed;
-  }
-  const std::size_t end = i;
-  bool inner = false;
-  bool lastWasBlank = false;
-  while (i > 0) {
-    const char c = text[i - 1];
-    if (isAlnumChar(c)) {
-      lastWasBlank = false;
-    } else if (isNotationInnerBlank(c) && !inner && i < end) {
-      inner = lastWasBlank = true;
-    } else {
-      break;
-    }
-    --i;
-  }
-  // A blank without a letter or digit in front of it is none inside the notation: the notation
-  // begins behind it.
-  if (lastWasBlank) ++i;
-  // A sheet's quadrant alone: the sheet in front of it, behind blanks of any kind, is its own.
-  if (!inner) i = tk25SheetInFront(text.substr(0, end), i, end);
-  NotationSpan span{false, i, end};
-  span.found =
-      end > i && (end - i) + (countPassedBlanks ? passed : 0) >= 3 && notationWordAt(text, i, end, inner, separator);
-  return span;
-}
-
 BlankNotationLineReader::BlankNotationLineReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
                                                  RecordTexts& record, ErrorSink& errors, bool bySeparator,
                                                  LineFilter filter)
-    : LineReaderBase(file, options, texts, record, errors, std::move(filter)), bySeparator_(bySeparator) {}
+    : LineReaderBase(file, options, texts, record, errors, std::move(filter)),
+      bySeparator_(bySeparator),
+      fieldCut_(separatorOf(options) == " "    ? FieldCut::Blank
+                : separatorOf(options) == "\t" ? FieldCut::Tab
+                                               : FieldCut::Separator),
+      fieldSeparator_(fieldCut_ == FieldCut::Separator ? separatorOf(options) : std::string_view()),
+      plainSheets_(bySeparator && plainSheetSeparator(separatorOf(options))) {}
 
 int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, long counter) {
   if (const int code = frame(options_.textTakeOver, errorLine, counter); code >= 0) return code;
@@ -491,14 +528,17 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
   // The fields in front of the read position are counted as the line reader by separator counts
   // them: a quoted field holds its separators, and at the blank a run of spaces and tabs parts two
   // fields once.
-  const std::size_t cut = options_.readPosition > 1 ? lineFieldStart(fieldLexer(), text, options_.readPosition) : 0;
+  const std::size_t cut =
+      options_.readPosition > 1 ? lineFieldStart(lineFieldsLexer(), text, options_.readPosition) : 0;
   if (pieces && cut > 0) record_.before.append(line_, 0, cut);
   text = text.substr(cut);
   const std::string_view written = std::string_view(line_).substr(cut);
   const char d = options_.decimalCommaSource ? ',' : '.';
-  std::size_t s = std::string_view::npos;
-  NotationSpan span;
-  if (sep == " ") {
+  std::size_t s = text.size();
+  FieldNotation found;
+  // At the blank separator: the quadrant in the field behind the sheet's digits.
+  std::size_t quadrantFrom = 0, quadrantTo = 0;
+  if (fieldCut_ == FieldCut::Blank) {
     // At the blank separator a sheet with its quadrant is the notation whatever words stand in front
     // of it (`GR 3546 NW412`): they pass.
     const std::vector<SheetWord>& words = lineWords(text);
@@ -514,36 +554,49 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
         refusal_ = kTextHeightNotANumber;
         return false;
       }
-      span = {true, words[i].from, words[i].to};
-      s = words[i].to;
+      found = {true, words[i].from, words[i].to};
+      quadrantFrom = words[i + 1].from;
+      quadrantTo = s = words[i + 1].to;
       break;
     }
   }
-  if (!span.found) {
-    // With the blank as separator a tab parts the fields as a space does.
-    s = sep == " " ? text.find_first_of(kBlankBytes) : text.find(sep);
-    if (s == std::string_view::npos) {
-      // A notation that ends the line needs no separator behind it.
-      if (text.size() < 3) return false;
-      s = text.size();
+  if (!found.found && plainSheets_) {
+    // A plain sheet is the notation that ends its field as the field's words make it.
+    if (const std::size_t end = plainSheetEnd(text, sep[0]); end != 0) {
+      found = {true, 0, end, 5, true, false};
+      s = end;
     }
-    span = notationLeftOf(text, s, false);
-    if (!span.found) return false;
+  }
+  if (!found.found) {
+    notationField(text, field_);
+    const FieldEnd& field = field_;
+    // A notation that ends the line needs no separator behind it.
+    if (!field.separated && text.size() < 3) return false;
+    found = field.notation;
+    s = field.s;
+    if (!found.found) return false;
     // A name with its digits (`Pkt 12`) is no notation: its field refuses the line.
-    const std::string_view field = text.substr(span.start, span.end - span.start);
-    const std::size_t blank = field.find(' ');
-    if (blank != std::string_view::npos && allLetters(field.substr(0, blank)) && allDigits(field.substr(blank + 1))) {
+    if (found.pair && allLetters({text.data() + found.start, found.second - 1 - found.start}) &&
+        allDigits({text.data() + found.second, found.end - found.second})) {
       return false;
     }
+    if (fieldCut_ == FieldCut::Blank && !found.pair && !found.sheet && found.end == s && field.hasBehind &&
+        found.end - found.start == 4 && allDigits(text.substr(found.start, 4))) {
+      // Four digits and the blank separator: the sheet's quadrant may stand in the next field.
+      const std::string_view next = text.substr(field.behind.from, field.behind.to - field.behind.from);
+      const std::size_t run = quadrantRun(next);
+      if (run > 0 && run < next.size() && !isAlnumChar(next[run]) &&
+          startsLikeNumber(text, field.behind.from + run, d)) {
+        // What a number may start with glued to it: two readings.
+        refusal_ = kTextValueAmbiguous;
+        return false;
+      }
+      if (run > 0 && run == next.size()) {
+        quadrantFrom = field.behind.from;
+        quadrantTo = s = field.behind.to;
+      }
+    }
   }
-  // A sheet whose quadrant behind the blank separator has text glued to it that may be a number.
-  if (sep == " " && tk25GluedQuadrantEnd(text, span.start, span.end, d) != 0) {
-    refusal_ = kTextValueAmbiguous;
-    return false;
-  }
-  const std::size_t quadrantEnd = sep == " " ? tk25QuadrantEnd(text, span.start, span.end) : span.end;
-  // A sheet's quadrant behind the blank separator: the height's field is behind the next one.
-  if (quadrantEnd != span.end) s = quadrantEnd;
   const std::size_t behind = std::min(text.size(), s + sep.size());
   std::size_t tail = behind;
   if (options_.threeD) {
@@ -555,23 +608,53 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
     height = h.value;
     tail = h.end;
   }
-  if (quadrantEnd != span.end) {
-    notation = tk25WithQuadrant(text, span.start, span.end, quadrantEnd);
-  } else if (plainSpan(text, span)) {
-    notation.assign(text.substr(span.start, span.end - span.start));
+  if (quadrantTo > quadrantFrom || found.sheet) {
+    // The sheet and its quadrant, parted by the inner blank however they were parted.
+    const std::size_t from = found.sheet ? found.second : quadrantFrom;
+    notation.assign(text.substr(found.start, 4));
+    notation += ' ';
+    notation += text.substr(from, (found.sheet ? found.end : quadrantTo) - from);
   } else {
-    notation = notationWritten(text, span.start, span.end);
+    notation.assign(text.substr(found.start, found.end - found.start));
   }
   const std::size_t offset = line_.size() - written.size();
-  pointFrom_ = offset + span.start;
+  pointFrom_ = offset + found.start;
   pointTo_ = offset + tail;
   if (pieces) {
-    std::size_t q = span.start;
+    std::size_t q = found.start;
     if (q > 0 && text[q - 1] == '"') --q;
     record_.before.append(written.substr(0, q));
     record_.after.assign(written.substr(tail));
   }
   return true;
+}
+
+void BlankNotationLineReader::notationField(std::string_view text, FieldEnd& field) {
+  if (!fieldLexer_) {
+    // Quotes are bytes of their words, as the field's cut knows none; blanks of every width part
+    // words. With the blank or the tab as separator the words are cut apart from the field's end.
+    LexRules rules = lexRulesOf(options_, fieldSeparator_, true);
+    rules.plainQuotes = true;
+    fieldLexer_ = std::make_unique<TextLexer>(text, rules);
+  }
+  if (fieldCut_ != FieldCut::Tab) {
+    fieldLexer_->reset(text);
+    return fieldOf(*fieldLexer_, text, fieldSeparator_, fieldCut_ == FieldCut::Blank, false, field);
+  }
+  // Each tab parts two fields, two in a row an empty one: the field ends at the first.
+  if (!tabCut_) {
+    LexRules rules = lexRulesOf(options_, "\t", true);
+    rules.lineFields = true;
+    tabCut_ = std::make_unique<TextLexer>(text, rules);
+  } else {
+    tabCut_->reset(text);
+  }
+  Token t = tabCut_->next();
+  while (t.type != TokenType::Separator && t.type != TokenType::End) t = tabCut_->next();
+  const bool separated = t.type == TokenType::Separator;
+  const std::string_view cut = text.substr(0, separated ? static_cast<std::size_t>(t.from) : text.size());
+  fieldLexer_->reset(cut);
+  fieldOf(*fieldLexer_, cut, {}, false, separated, field);
 }
 
 bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
@@ -726,10 +809,10 @@ void BlankNotationLineReader::pointTexts() {
     // The fields of the read position, cut from the line as its notation is read.
     const std::string_view line = blankedLine(separatorOf(options_));
     if (options_.pointNamePosition > 0) {
-      lineFieldText(fieldLexer(), line, line_, options_.pointNamePosition, record_.pointName);
+      lineFieldText(lineFieldsLexer(), line, line_, options_.pointNamePosition, record_.pointName);
     }
     if (options_.pointDescriptionPosition > 0) {
-      lineFieldText(fieldLexer(), line, line_, options_.pointDescriptionPosition, record_.pointDescription);
+      lineFieldText(lineFieldsLexer(), line, line_, options_.pointDescriptionPosition, record_.pointDescription);
     }
     return;
   }
@@ -741,13 +824,13 @@ void BlankNotationLineReader::pointTexts() {
   if (options_.pointDescriptionPosition > 0) record_.pointDescription = word(options_.pointDescriptionPosition);
 }
 
-TextLexer& BlankNotationLineReader::fieldLexer() {
-  if (!fieldLexer_) {
+TextLexer& BlankNotationLineReader::lineFieldsLexer() {
+  if (!lineFields_) {
     LexRules rules = lexRulesOf(options_, separatorOf(options_), false);
     rules.lineFields = true;
-    fieldLexer_ = std::make_unique<TextLexer>(std::string_view(), rules);
+    lineFields_ = std::make_unique<TextLexer>(std::string_view(), rules);
   }
-  return *fieldLexer_;
+  return *lineFields_;
 }
 
 BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t start, const FileOptions& options,

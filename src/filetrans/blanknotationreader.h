@@ -1,6 +1,6 @@
 // Readers of text sources whose notation texts may hold one blank inside ("3546 NW12"): one point
-// per line or across lines, the notation found by the separator behind it or by its blank. Found
-// by its blank, the words come from the one lexer, and across lines each word's fate is the notation
+// per line or across lines, the notation found by the separator behind it or by its blank. The
+// words come from the one lexer, read forward, and across lines each word's fate is the notation
 // cells' (notationcells.h). Reads through the run's source file; knows nothing of targets or of the
 // transformation.
 #pragma once
@@ -21,14 +21,32 @@
 
 namespace vdm::filetrans {
 
-// The notation that ends in front of a separator at `s` (past a double quote in front of it),
-// read leftwards: letters and digits, one blank between two of them; blanks right in front of the
-// separator are passed over. At least 3 characters, the inner blank counted, and the passed-over
-// blanks too when `countPassedBlanks`. It holds a digit, is cut out of no word that goes on in front
-// of it (beyond ASCII, or by a mark between digits: `12.03.2024`; `separator` ends a word there),
-// and one run alone is no number (`1e2`).
-NotationSpan notationLeftOf(std::string_view text, std::size_t s, bool countPassedBlanks,
-                            std::string_view separator = {});
+// A word of a notation's field as the field's lexer cut it: [from, to) of the text, `lead` where
+// the blanks in front of it begin (the end of the token in front, 0 at the text's start; `from`
+// where no blank stands there), and its kind.
+struct FieldWord {
+  std::size_t from = 0, to = 0, lead = 0;
+  WordKind kind = WordKind::Text;
+};
+
+// The notation that ends a field: [start, end) of the text. A pair (`32U 12345`) is two words
+// parted by one space, a sheet (`3546<tab>NW12`) four digits and their quadrant parted by blanks of
+// any kind; `second` is where the second word begins.
+struct FieldNotation {
+  bool found = false;
+  std::size_t start = 0, end = 0, second = 0;
+  bool pair = false, sheet = false;
+};
+
+// A notation's field: it ends at `s`, at a separator where `separated`; with the blank as
+// separator, `behind` is the word that begins the next field.
+struct FieldEnd {
+  std::size_t s = 0;
+  bool separated = false;
+  FieldNotation notation;
+  FieldWord behind;
+  bool hasBehind = false;
+};
 
 // What finding a notation asks of a word's letters and digits, looked through once.
 struct WordShape {
@@ -81,6 +99,8 @@ class BlankNotationLineReader : public LineReaderBase {
  private:
   bool bySeparator(std::string& notation, double& height);
   bool byBlank(std::string& notation, double& height);
+  // The field of the notation by separator: the words of `text` up to the first separator.
+  void notationField(std::string_view text, FieldEnd& field);
   void pointTexts();
   // The words of `text` (a line, or its rest behind the read position), cut by the one lexer: the
   // first `most` of them, and more on.
@@ -94,9 +114,18 @@ class BlankNotationLineReader : public LineReaderBase {
   TextLexer& wholeLineLexer();
   // The lexer of a line's fields by separator (LexRules::lineFields), made on first use: the read
   // position and the point's name and description count them.
-  TextLexer& fieldLexer();
+  TextLexer& lineFieldsLexer();
 
   bool bySeparator_;
+  // How the notation's field ends by separator: at the separator, at a run of blanks that holds a
+  // space or a tab (the blank as separator), at the first tab.
+  enum class FieldCut : unsigned char { Separator, Blank, Tab };
+  FieldCut fieldCut_;
+  std::string_view fieldSeparator_;  // the field lexer's separator: the source's, where it ends the field
+  // By separator, where a plain sheet's line is read from its bytes: the separator is one byte that
+  // stands in no sheet.
+  bool plainSheets_;
+  FieldEnd field_;
   int refusal_ = 0;  // the text that names a line without a point
   // [pointFrom_, pointTo_) of the line: the notation of the point read, its height and what stands
   // between them.
@@ -105,7 +134,12 @@ class BlankNotationLineReader : public LineReaderBase {
   std::size_t heightFrom_ = 0, heightTo_ = 0;
   std::unique_ptr<TextLexer> lexer_;
   std::unique_ptr<TextLexer> wholeLine_;
+  // By separator: the lexer of the notation's field, and where the tab is the separator the one that
+  // finds the field's end.
   std::unique_ptr<TextLexer> fieldLexer_;
+  std::unique_ptr<TextLexer> tabCut_;
+  // The lexer of a line's fields (lineFieldsLexer()).
+  std::unique_ptr<TextLexer> lineFields_;
   // The height behind a sheet found by its blank, its lexer kept from line to line.
   std::unique_ptr<HeightSearch> heights_;
   std::vector<SheetWord> words_;

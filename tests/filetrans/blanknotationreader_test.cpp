@@ -200,6 +200,41 @@ TEST_F(BlankLineReaderTest, NotationEndedBySeparator) {
         });
 }
 
+// Nearly every line of a sheets file is plain: four digits, one space, a quadrant, then the
+// separator or the line's end. Such a line and the lines a byte away from it read as the field's
+// words make them, whatever the separator, in 2D and 3D, from the first field or a later one.
+TEST_F(BlankLineReaderTest, PlainSheetLinesBySeparator) {
+  const FileOptions plain = taking([](FileOptions&) {});
+  const FileOptions three = taking([](FileOptions& o) { o.threeD = true; });
+  const FileOptions second = taking([](FileOptions& o) { o.readPosition = 2; });
+  const FileOptions bar = taking([](FileOptions& o) {
+    o.sourceSeparator = "|";
+    o.threeD = true;
+  });
+  const FileOptions comma = taking([](FileOptions& o) {
+    o.sourceSeparator = ",";
+    o.threeD = true;
+  });
+  check(true,
+        {
+            {"plain", plain, "3546 NW12;rest", kPointRead, "3546 NW12", 0, {}, {}, "rest"},
+            {"small letters, three digits", plain, "3546 nw412;x", kPointRead, "3546 nw412", 0, {}, {}, "x"},
+            {"no digit, the line's end", plain, "1010 SE", kPointRead, "1010 SE"},
+            {"the separator alone behind", plain, "1010 SO3;", kPointRead, "1010 SO3"},
+            {"height", three, "3546 SO3;88.25;x", kPointRead, "3546 SO3", 88.25, {}, {}, ";x"},
+            {"height at the bar", bar, "3546 NE1|-7.5", kPointRead, "3546 NE1", -7.5},
+            {"height at the comma", comma, "3546 SW44,101.5, x", kPointRead, "3546 SW44", 101.5, {}, {}, ", x"},
+            {"a later field", second, "P1;3546 NW12;x", kPointRead, "3546 NW12", 0, "P1;", {}, "x"},
+            // A byte away from plain: the field's words decide.
+            {"four quadrant digits", plain, "3546 NW1234;x", kPointRead, "3546 NW1234", 0, {}, {}, "x"},
+            {"a letter glued", plain, "3546 NW12x;x", kPointRead, "3546 NW12x", 0, {}, {}, "x"},
+            {"five digits", plain, "35467 NW1;x", kPointRead, "35467 NW1", 0, {}, {}, "x"},
+            {"two spaces", plain, "3546  NW12;x", kPointRead, "NW12", 0, "3546  ", {}, "x"},
+            {"a tab", plain, "3546\tNW12;x", kPointRead, "3546 NW12", 0, {}, {}, "x"},
+            {"a name with its digits in front", plain, "Pkt 12;3546 NW12;x", kErrorCopied, {}, 0, "Pkt 12;3546 NW12;x"},
+        });
+}
+
 TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
   const FileOptions plain = taking([](FileOptions&) {});
   const FileOptions column5 = taking([](FileOptions& o) { o.readPosition = 5; });
@@ -341,15 +376,56 @@ struct StreamCase {
   std::vector<std::pair<std::string, double>> points;
 };
 
-// A source in code page 1252 holds no blank wider than a byte: the bytes UTF-8 writes U+00A0 with
-// are a letter and a no-break space there (`Â` and the no-break space), and the letter is of what
-// stands between a sheet and its height.
+// A source in code page 1252 holds no blank wider than a byte: the bytes UTF-8 writes U+00A0,
+// U+2009 or U+202F with are characters of their word there (`Â` and the no-break space, `â€¯`),
+// and only the byte 0xA0 parts words.
 TEST_F(BlankLineReaderTest, CodePage1252HoldsNoWideBlank) {
+  const FileOptions utf8 = taking([](FileOptions&) {});
+  const FileOptions cp1252 = taking([](FileOptions& o) { o.eightBitSource = true; });
   const FileOptions utf8Height = taking([](FileOptions& o) { o.threeD = true; });
   const FileOptions cp1252Height = taking([](FileOptions& o) {
     o.threeD = true;
     o.eightBitSource = true;
   });
+  check(true, {
+                  {"a narrow no-break space parts words in UTF-8",
+                   utf8,
+                   "123\xE2\x80\xAF"
+                   "999;x",
+                   kPointRead,
+                   "999",
+                   0,
+                   "123\xE2\x80\xAF",
+                   {},
+                   "x"},
+                  {"its bytes go on the word in 1252",
+                   cp1252,
+                   "123\xE2\x80\xAF"
+                   "999;x",
+                   kErrorCopied,
+                   {},
+                   0,
+                   "123\xE2\x80\xAF"
+                   "999;x"},
+                  {"a no-break space between a sheet and its quadrant in UTF-8",
+                   utf8,
+                   "3546\xC2\xA0NW12;x",
+                   kPointRead,
+                   "3546 NW12",
+                   0,
+                   {},
+                   {},
+                   "x"},
+                  {"a letter glued to the sheet in 1252",
+                   cp1252,
+                   "3546\xC2\xA0NW12;x",
+                   kPointRead,
+                   "NW12",
+                   0,
+                   "3546\xC2\xA0",
+                   {},
+                   "x"},
+              });
   check(false, {
                    {"blanks in front of the height in UTF-8", utf8Height,
                     "3546 NW12 \xC2\xA0"
