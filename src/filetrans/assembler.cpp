@@ -30,9 +30,7 @@ bool valueKind(WordKind kind) { return kind == WordKind::Number || kind == WordK
 // where they may be a name's or go on as digit groups.
 AssemblyItem assemblyItem(const Token& t, std::string_view text, char decimalMark) {
   AssemblyItem item;
-  // A quoted word is one word, text unless the number rule reads it whole: a quoted date or
-  // `"12%"` passes as a quoted name does.
-  item.kind = t.quoted && t.kind == WordKind::NumberLike && !t.overlong ? WordKind::Text : t.kind;
+  item.kind = t.kind;
   item.from = t.from;
   item.to = t.to;
   if (t.type != TokenType::Word) {
@@ -44,7 +42,11 @@ AssemblyItem assemblyItem(const Token& t, std::string_view text, char decimalMar
     if (t.kind == WordKind::NumberLike) item.refusal = FieldRefusal::Range;
   } else if (t.hasValue) {
     item.value = t.value;
-  } else if (item.kind == WordKind::Number || item.kind == WordKind::NumberLike) {
+  } else if (t.quoted && t.kind == WordKind::NumberLike) {
+    // A quoted word is one word, text unless the number rule reads it whole: a quoted date or
+    // `"12%"` passes as a quoted name does.
+    item.kind = WordKind::Text;
+  } else if (t.kind == WordKind::Number || t.kind == WordKind::NumberLike) {
     // Quoted, beyond a double, or no number: the whole grammar reads it and says why not.
     const FieldNumber n = readFieldNumber(text, {decimalMark, {}, false, false});
     item.value = n.value;
