@@ -15,7 +15,9 @@ namespace vdm::filetrans {
 namespace {
 
 // A lexer of a line's fields at `separator` (held by the caller), in code page 1252 where `eightBit`.
-TextLexer fieldLexer(const std::string& separator, bool eightBit = false) {
+// The lexer keeps the separator's bytes as they are given: they must outlive it (a literal, or a
+// case's own string).
+TextLexer fieldLexer(std::string_view separator, bool eightBit = false) {
   LexRules rules{separator, {'.', false}, eightBit};
   rules.lineFields = true;
   return TextLexer({}, rules);
