@@ -520,24 +520,14 @@ TextLexer& BlankNotationLineReader::wholeLineLexer() {
   return *wholeLine_;
 }
 
-bool BlankNotationLineReader::bySeparator(std::string& notation, double& height) {
-  const bool pieces = options_.textTakeOver;
-  const std::string_view sep = separatorOf(options_);
-  // Read from the line with the blanks beside its fields made spaces; the pieces as written.
-  std::string_view text = blankedLine(sep);
-  // The fields in front of the read position are counted as the line reader by separator counts
-  // them: a quoted field holds its separators, and at the blank a run of spaces and tabs parts two
-  // fields once.
-  const std::size_t cut =
-      options_.readPosition > 1 ? lineFieldStart(lineFieldsLexer(), text, options_.readPosition) : 0;
-  if (pieces && cut > 0) record_.before.append(line_, 0, cut);
-  text = text.substr(cut);
-  const std::string_view written = std::string_view(line_).substr(cut);
+bool BlankNotationLineReader::separatedNotation(std::string_view text, SeparatedNotation& at) {
   const char d = options_.decimalCommaSource ? ',' : '.';
-  std::size_t s = text.size();
-  FieldNotation found;
+  std::size_t& s = at.s;
+  s = text.size();
+  FieldNotation& found = at.found;
   // At the blank separator: the quadrant in the field behind the sheet's digits.
-  std::size_t quadrantFrom = 0, quadrantTo = 0;
+  std::size_t& quadrantFrom = at.quadrantFrom;
+  std::size_t& quadrantTo = at.quadrantTo;
   if (fieldCut_ == FieldCut::Blank) {
     // At the blank separator a sheet with its quadrant is the notation whatever words stand in front
     // of it (`GR 3546 NW412`): they pass.
@@ -558,13 +548,6 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
       quadrantFrom = words[i + 1].from;
       quadrantTo = s = words[i + 1].to;
       break;
-    }
-  }
-  if (!found.found && plainSheets_) {
-    // A plain sheet is the notation that ends its field as the field's words make it.
-    if (const std::size_t end = plainSheetEnd(text, sep[0]); end != 0) {
-      found = {true, 0, end, 5, true, false};
-      s = end;
     }
   }
   if (!found.found) {
@@ -597,6 +580,32 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
       }
     }
   }
+  return true;
+}
+
+bool BlankNotationLineReader::bySeparator(std::string& notation, double& height) {
+  const bool pieces = options_.textTakeOver;
+  const std::string_view sep = separatorOf(options_);
+  // Read from the line with the blanks beside its fields made spaces; the pieces as written.
+  std::string_view text = blankedLine(sep);
+  // The fields in front of the read position are counted as the line reader by separator counts
+  // them: a quoted field holds its separators, and at the blank a run of spaces and tabs parts two
+  // fields once.
+  const std::size_t cut =
+      options_.readPosition > 1 ? lineFieldStart(lineFieldsLexer(), text, options_.readPosition) : 0;
+  if (pieces && cut > 0) record_.before.append(line_, 0, cut);
+  text = text.substr(cut);
+  const std::string_view written = std::string_view(line_).substr(cut);
+  SeparatedNotation at;
+  if (const std::size_t end = plainSheets_ ? plainSheetEnd(text, sep[0]) : 0; end != 0) {
+    // A plain sheet is the notation that ends its field as the field's words make it.
+    at.found = {true, 0, end, 5, true, false};
+    at.s = end;
+  } else if (!separatedNotation(text, at)) {
+    return false;
+  }
+  const FieldNotation& found = at.found;
+  const std::size_t s = at.s, quadrantFrom = at.quadrantFrom, quadrantTo = at.quadrantTo;
   const std::size_t behind = std::min(text.size(), s + sep.size());
   std::size_t tail = behind;
   if (options_.threeD) {

@@ -99,6 +99,15 @@ class BlankNotationLineReader : public LineReaderBase {
  private:
   bool bySeparator(std::string& notation, double& height);
   bool byBlank(std::string& notation, double& height);
+  // The notation that ends the field behind the read position (`text`), by separator, where it is
+  // no plain sheet: `s` where the field ends, and at the blank separator the quadrant's field behind
+  // the sheet's digits. False where the field holds none, or `refusal_` names why the line is
+  // refused.
+  struct SeparatedNotation {
+    FieldNotation found;
+    std::size_t s = 0, quadrantFrom = 0, quadrantTo = 0;
+  };
+  bool separatedNotation(std::string_view text, SeparatedNotation& at);
   // The field of the notation by separator: the words of `text` up to the first separator.
   void notationField(std::string_view text, FieldEnd& field);
   void pointTexts();
