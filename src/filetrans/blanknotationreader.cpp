@@ -650,16 +650,12 @@ void BlankNotationLineReader::notationField(std::string_view text, FieldEnd& fie
     fieldLexer_->reset(text);
     return fieldOf(*fieldLexer_, text, fieldSeparator_, fieldCut_ == FieldCut::Blank, false, field);
   }
-  // Each tab parts two fields, two in a row an empty one: the field ends at the first.
-  if (!tabCut_) {
-    LexRules rules = lexRulesOf(options_, "\t", true);
-    rules.lineFields = true;
-    tabCut_ = std::make_unique<TextLexer>(text, rules);
-  } else {
-    tabCut_->reset(text);
-  }
-  Token t = tabCut_->next();
-  while (t.type != TokenType::Separator && t.type != TokenType::End) t = tabCut_->next();
+  // Each tab parts two fields, two in a row an empty one: the field ends at the first, as the line's
+  // fields are cut.
+  TextLexer& fields = lineFieldsLexer();
+  fields.reset(text);
+  Token t = fields.next();
+  while (t.type != TokenType::Separator && t.type != TokenType::End) t = fields.next();
   const bool separated = t.type == TokenType::Separator;
   const std::string_view cut = text.substr(0, separated ? static_cast<std::size_t>(t.from) : text.size());
   fieldLexer_->reset(cut);

@@ -143,11 +143,10 @@ class BlankNotationLineReader : public LineReaderBase {
   std::size_t heightFrom_ = 0, heightTo_ = 0;
   std::unique_ptr<TextLexer> lexer_;
   std::unique_ptr<TextLexer> wholeLine_;
-  // By separator: the lexer of the notation's field, and where the tab is the separator the one that
-  // finds the field's end.
+  // By separator: the lexer of the notation's field.
   std::unique_ptr<TextLexer> fieldLexer_;
-  std::unique_ptr<TextLexer> tabCut_;
-  // The lexer of a line's fields (lineFieldsLexer()).
+  // The lexer of a line's fields (lineFieldsLexer()); where the tab is the separator it finds the
+  // notation's field's end too.
   std::unique_ptr<TextLexer> lineFields_;
   // The height behind a sheet found by its blank, its lexer kept from line to line.
   std::unique_ptr<HeightSearch> heights_;

@@ -64,12 +64,9 @@ bool writtenInfinityOrNan(std::string_view field) {
 // True when a word of a line that holds too few fields is meant as a value. The words are cut at
 // blanks and the separator alone, a quote a byte of its word, and none is taken for a notation:
 // `1"` of `"P 1"` is meant as a value. Asked of refused lines only, out of the way of the others.
-[[gnu::cold]] bool holdsWordMeantAsValue(std::string_view line, std::string_view separator, char mark) {
-  TextLexer words(line, {separator, {mark, false}, false, false, true});
-  for (Token t = words.next(); t.type != TokenType::End; t = words.next()) {
-    if (t.type == TokenType::Word && meantAsValue(t.kind, false)) return true;
-  }
-  return false;
+[[gnu::cold]] bool lineHoldsValueWord(std::string_view line, std::string_view separator, char mark) {
+  TextLexer words({}, {separator, {mark, false}, false, false, true});
+  return holdsWordMeantAsValue(line, words);
 }
 
 }  // namespace
@@ -117,11 +114,8 @@ void CsvPointReader::readPointTexts() {
 std::string CsvPointReader::contentOf(const Field& f, const std::string& line) const {
   if (!f.quoted) return line.substr(f.start, f.end - f.start);
   std::string text;
-  const std::size_t last = f.wordTo - 1;
-  for (std::size_t k = f.wordFrom + 1; k < last; ++k) {
-    text += line[k];
-    if (line[k] == '"' && k + 1 < last && line[k + 1] == '"') ++k;
-  }
+  const std::size_t last = f.wordTo - 1;  // the closing quote
+  if (last > f.wordFrom) appendUndoubled(std::string_view(line).substr(f.wordFrom + 1, last - f.wordFrom - 1), text);
   return text;
 }
 
@@ -222,7 +216,7 @@ int CsvPointReader::refuseFields(std::size_t first, std::size_t count, char mark
       return refuseLine(heightOfField({}, {HeightMode::InLines, mark, separator_, 0}).reason, errorLine, counter);
     }
     // A value without the separator to part it from another: the separator may be another one.
-    const bool values = holdsWordMeantAsValue(blanked_, separator_, mark);
+    const bool values = lineHoldsValueWord(blanked_, separator_, mark);
     return refuseLine(values ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
   }
   // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value

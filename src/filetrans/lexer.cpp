@@ -666,4 +666,12 @@ Token StreamLexer::next() { return core_->next(); }
 std::string_view StreamLexer::text(const Token& token) const { return core_->text(token); }
 std::int64_t StreamLexer::position() const { return core_->position(); }
 
+bool holdsWordMeantAsValue(std::string_view text, TextLexer& lexer) {
+  lexer.reset(text);
+  for (Token t = lexer.next(); t.type != TokenType::End; t = lexer.next()) {
+    if (t.type == TokenType::Word && meantAsValue(t.kind, false)) return true;
+  }
+  return false;
+}
+
 }  // namespace vdm::filetrans

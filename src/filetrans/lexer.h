@@ -163,4 +163,8 @@ class StreamLexer {
   std::unique_ptr<lexing::Core<Stream>> core_;
 };
 
+// True when a word of `text`, as `lexer` (reset to it here) cuts and classifies it, is meant as a
+// value: a line that holds one but not the separator's fields may be written at another separator.
+bool holdsWordMeantAsValue(std::string_view text, TextLexer& lexer);
+
 }  // namespace vdm::filetrans

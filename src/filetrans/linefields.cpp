@@ -116,10 +116,7 @@ void lineFieldText(TextLexer& lexer, std::string_view line, std::string_view wri
   // A quote that nothing closes is no text of the field either.
   const std::size_t to = field.quoted() ? field.close : field.end;
   const std::string_view inner = written.substr(field.open + 1, to - field.open - 1);
-  for (std::size_t k = 0; k < inner.size(); ++k) {
-    out += inner[k];
-    if (inner[k] == '"' && k + 1 < inner.size() && inner[k + 1] == '"') ++k;
-  }
+  appendUndoubled(inner, out);
   const std::string_view trimmed = blankTrimmed(out);
   const auto from = static_cast<std::size_t>(trimmed.data() - out.data());
   out.erase(from + trimmed.size());

@@ -105,11 +105,6 @@ NotationHeight heightOfField(std::string_view field, const HeightRules& rules) {
   return heightOfFieldInLine(field, pastBlanks(field, 0), field.size(), rules);
 }
 
-NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules) {
-  HeightSearch search(rules);
-  return search.behindNotation(text, at);
-}
-
 HeightSearch::HeightSearch(const HeightRules& rules)
     : rules_(rules), lexer_({}, heightWordRules(rules.decimalMark, rules.separator)) {}
 

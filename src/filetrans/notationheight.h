@@ -64,24 +64,21 @@ NotationHeight heightBehindSeparator(std::string_view text, std::size_t at, cons
 // which blanks part fields; the field is not cut at it again.
 NotationHeight heightOfField(std::string_view field, const HeightRules& rules);
 
-// In lines: the height behind a notation found by width or by its blank, which ends at `at`: the
-// first word on the rest of the line that may be a number (it starts as one: a digit, a decimal
-// mark, a sign, a quote in front of one), read by the grammar; the search steps from word to word,
-// so a word that starts with a letter ("P5", "x5") is passed over whole and never gives its digits.
-// Where no such word stands the height is refused. Text stuck to the notation's end that goes on
-// its word (a letter, a digit, a character beyond ASCII, a decimal mark or sign in front of a
-// digit: a width cut the notation inside a word) refuses the point; other punctuation there parts
-// it.
-NotationHeight heightBehindNotation(std::string_view text, std::size_t at, const HeightRules& rules);
-
-// The same search with a lexer of its own, made once and reset for each text: a reader that looks
-// for a height behind the notation of every line keeps one. The rules' separator must outlive it.
+// In lines: the height behind a notation found by width or by its blank, which ends at `at` of the
+// text searched: the first word on the rest of the line that may be a number (it starts as one: a
+// digit, a decimal mark, a sign, a quote in front of one), read by the grammar; the search steps
+// from word to word, so a word that starts with a letter ("P5", "x5") is passed over whole and
+// never gives its digits. Where no such word stands the height is refused. Text stuck to the
+// notation's end that goes on its word (a letter, a digit, a character beyond ASCII, a decimal mark
+// or sign in front of a digit: a width cut the notation inside a word) refuses the point; other
+// punctuation there parts it. The search keeps a lexer of its own, made once and reset for each
+// text: a reader that looks for a height behind the notation of every line keeps one. The rules'
+// separator must outlive it.
 class HeightSearch {
  public:
   explicit HeightSearch(const HeightRules& rules);
   HeightSearch(const HeightSearch&) = delete;
   HeightSearch& operator=(const HeightSearch&) = delete;
-  // heightBehindNotation(text, at, rules) of the rules it was made with.
   NotationHeight behindNotation(std::string_view text, std::size_t at);
 
  private:

@@ -126,15 +126,6 @@ bool namesDigits(const WordsBeside& words, std::string_view rest) {
   return std::all_of(word.begin(), word.end(), isDigitChar);
 }
 
-// True when a word of `text`, as `lexer` cuts and classifies it, is meant as a value.
-bool holdsWordMeantAsValue(std::string_view text, TextLexer& lexer) {
-  lexer.reset(text);
-  for (Token t = lexer.next(); t.type != TokenType::End; t = lexer.next()) {
-    if (t.type == TokenType::Word && meantAsValue(t.kind, false)) return true;
-  }
-  return false;
-}
-
 // Why a field is no value: a sign alone in it is a sign parted from its digits ("1234.5 - 567.25").
 FieldRefusal refusalOf(std::string_view field, FieldRefusal said) {
   if (said != FieldRefusal::NotANumber) return said;

@@ -92,4 +92,11 @@ bool beginsWithBlankSeparator(std::string_view line, std::string_view separator)
   return lead.find(separator) != std::string_view::npos;
 }
 
+void appendUndoubled(std::string_view inner, std::string& out) {
+  for (std::size_t k = 0; k < inner.size(); ++k) {
+    out += inner[k];
+    if (inner[k] == '"' && k + 1 < inner.size() && inner[k + 1] == '"') ++k;
+  }
+}
+
 }  // namespace vdm::filetrans

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -116,41 +114,9 @@ inline std::size_t blankLengthBefore(std::string_view text, std::size_t end) {
   return 1;
 }
 
-// Ends the program with a message: a word cut that broke its own rule (see wordEndWhere).
-[[noreturn]] inline void wordCutBroken(std::size_t from, std::size_t end) {
-  std::fprintf(stderr, "word cut from byte %zu ended inside the word at byte %zu\n", from, end);
-  std::abort();
-}
-
-// The one cut of a word, whole characters at a time: where the word that starts at `at` ends, at a
-// blank of any width, a line break, the text's end, or where `endsWord(at)` says so (a separator).
-// Every search behind a value or a notation steps by it from word to word, never into a word.
-template <class EndsWord>
-std::size_t wordEndWhere(std::string_view text, std::size_t at, EndsWord endsWord) {
-  const auto endsHere = [&](std::size_t k) {
-    if (k >= text.size()) return true;
-    const char c = text[k];
-    // Only a byte 0xA0 or the first byte of a wide character starts a blank beyond the one-byte ones.
-    const bool blank = static_cast<unsigned char>(c) < 0x80 ? isBlankByte(c) : blankLength(text, k) > 0;
-    return blank || isLineBreakByte(c) || endsWord(k);
-  };
-  std::size_t end = at;
-  while (!endsHere(end)) end += static_cast<unsigned char>(text[end]) < 0x80 ? 1 : fieldCharacterLength(text, end);
-  end = std::min(end, text.size());
-  // Every search steps from word to word by this cut: one that ended inside a word would find the
-  // same word again and again. Such a cut is a fault of the program, never of the input, and ends
-  // it at once rather than let a reader run on the spot.
-  if (!endsHere(end)) wordCutBroken(at, end);
-  return end;
-}
-
-// The same, the word ended by `separator` as well (none when empty).
-inline std::size_t wordEndAt(std::string_view text, std::size_t at, std::string_view separator = {}) {
-  return wordEndWhere(text, at, [&](std::size_t k) {
-    return !separator.empty() && text[k] == separator[0] &&
-           (separator.size() == 1 || text.compare(k, separator.size(), separator) == 0);
-  });
-}
+// The text between a quoted field's quotes, `inner`, appended to `out` with two quotes in a row
+// made one.
+void appendUndoubled(std::string_view inner, std::string& out);
 
 // Where the blanks that start at `at` end (at itself when none start there).
 inline std::size_t pastBlanks(std::string_view text, std::size_t at) {

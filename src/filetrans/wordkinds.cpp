@@ -131,23 +131,6 @@ WordKind wordKind(std::string_view word, const WordRules& rules) {
   return letterAt(word, 0) ? WordKind::Name : WordKind::Text;
 }
 
-bool holdsValueWord(std::string_view text, const WordRules& rules, std::string_view separator) {
-  for (std::size_t at = 0; at < text.size();) {
-    if (const std::size_t n = blankLength(text, at)) {
-      at += n;
-    } else if (isLineBreakByte(text[at])) {
-      ++at;
-    } else if (!separator.empty() && text.compare(at, separator.size(), separator) == 0) {
-      at += separator.size();
-    } else {
-      const std::size_t end = wordEndAt(text, at, separator);
-      if (meantAsValue(wordKind(text.substr(at, end - at), rules), false)) return true;
-      at = end;
-    }
-  }
-  return false;
-}
-
 // ---- The shape of a notation's letters and digits ----
 
 bool exponentRunIsNumber(std::string_view run) {

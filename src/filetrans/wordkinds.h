@@ -40,11 +40,6 @@ inline bool meantAsValue(WordKind kind, bool valueBehind = true) {
   return kind == WordKind::Number || kind == WordKind::NumberLike || (kind == WordKind::LoneMark && valueBehind);
 }
 
-// True when a word of `text` (cut at blanks and at `separator`, quotes around it its own) is
-// meant as a value: a line that holds one but not the separator's fields may be written at another
-// separator.
-bool holdsValueWord(std::string_view text, const WordRules& rules, std::string_view separator = {});
-
 // ---- The shape of a notation's letters and digits ----
 
 // Whether a run of ASCII letters and digits whose letters are all exponents (`e`, `E`) is read by

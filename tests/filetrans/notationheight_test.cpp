@@ -241,7 +241,8 @@ TEST(NotationHeightSearch, TheFirstWordThatMayBeANumberOnItsLine) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.what << ": " << testing::PrintToString(row.text));
     const HeightRules rules{HeightMode::InLines, row.mark, row.separator, 0};
-    const NotationHeight h = heightBehindNotation(row.text, n.size(), rules);
+    HeightSearch search(rules);
+    const NotationHeight h = search.behindNotation(row.text, n.size());
     EXPECT_EQ(h.is, row.is);
     EXPECT_EQ(h.value, row.value);
     EXPECT_EQ(h.reason, row.reason);
