@@ -1,5 +1,5 @@
-// The country sweep's lists in the README: the codes refused for regional sets and the codes whose set
-// lies beyond its bound in a country or place of their areas.
+// The country sweep's lists in EPSG-LISTS.md: the codes refused for regional sets and the codes whose
+// set lies beyond its bound in a country or place of their areas.
 #include <gtest/gtest.h>
 
 #include "epsg_country_sweep.h"
@@ -8,10 +8,10 @@
 namespace country_sweep {
 namespace {
 
-// The README's lines between the lines "<!-- name -->" and "<!-- /name -->" (indented as the list
-// item they stand in), or a note that it has none.
-std::string readmeBlock(const std::string& name) {
-    const std::string text = ::vdm::test::readAll(VELDOMAR_README);
+// EPSG-LISTS.md's lines between the lines "<!-- name -->" and "<!-- /name -->" (indented as a list),
+// or a note that it has none.
+std::string listsBlock(const std::string& name) {
+    const std::string text = ::vdm::test::readAll(VELDOMAR_EPSG_LISTS);
     const std::string begin = "<!-- " + name + " -->\n", end = "<!-- /" + name + " -->";
     const auto from = text.find(begin);
     const auto to = from == std::string::npos ? from : text.find(end, from);
@@ -20,21 +20,21 @@ std::string readmeBlock(const std::string& name) {
     return text.substr(from + begin.size(), lineStart + 1 - from - begin.size());
 }
 
-// Prints a list in the README's form when VELDOMAR_SWEEP_PRINT=1 asks for it.
+// Prints a list in EPSG-LISTS.md's form when VELDOMAR_SWEEP_PRINT=1 asks for it.
 void printOnRequest(const std::string& name, const std::string& block) {
     const char* print = std::getenv("VELDOMAR_SWEEP_PRINT");
     if (print && std::strcmp(print, "1") == 0)
         std::cout << "  <!-- " << name << " -->\n" << block << "  <!-- /" << name << " -->\n";
 }
 
-// A list the README carries line for line: printed on request, and compared with the README when
+// A list EPSG-LISTS.md carries line for line: printed on request, and compared with EPSG-LISTS.md when
 // every code ran.
-void holdAgainstReadme(const std::string& name, const std::string& block) {
+void holdAgainstLists(const std::string& name, const std::string& block) {
     printOnRequest(name, block);
     if (vdm::test::sweepStride() != 1) return;
-    EXPECT_EQ(readmeBlock(name), block) << "The README's list " << name << " differs from the sweep's; paste between "
-                                        << "<!-- " << name << " --> and <!-- /" << name << " -->:\n"
-                                        << block;
+    EXPECT_EQ(listsBlock(name), block) << "EPSG-LISTS.md's list " << name << " differs from the sweep's; paste between "
+                                       << "<!-- " << name << " --> and <!-- /" << name << " -->:\n"
+                                       << block;
 }
 
 // A code with a place of its areas where its set lies beyond its bound, and the largest distance.
@@ -44,7 +44,7 @@ struct ListedPair {
     double metres = 0;
 };
 
-// The pairs of the README's list "  - <code> <name>: <place> <metres> m, <place> <metres> m".
+// The pairs of EPSG-LISTS.md's list "  - <code> <name>: <place> <metres> m, <place> <metres> m".
 std::vector<ListedPair> listedPairs(const std::string& block) {
     std::vector<ListedPair> out;
     std::istringstream lines(block);
@@ -84,7 +84,7 @@ std::vector<ListedPair> listedPairs(const std::string& block) {
 
 // The library refuses a code for its regional sets only where no reference its entry offers with the
 // code's datum fits every counted point; the refusals and how far the closest of them lies from PROJ
-// somewhere are the README's list.
+// somewhere are EPSG-LISTS.md's list.
 TEST_F(EpsgCountrySweep, RegionalRefusalsStandWhereNoOfferedReferenceFits) {
     const auto rows = sweep->tableRows();
     std::vector<int> refused;
@@ -119,7 +119,7 @@ TEST_F(EpsgCountrySweep, RegionalRefusalsStandWhereNoOfferedReferenceFits) {
         }
         block << "  - " << code << ' ' << sel.name << " (" << place->label << "): " << metres(closest) << " m\n";
     }
-    holdAgainstReadme("epsg-refused", block.str());
+    holdAgainstLists("epsg-refused", block.str());
 }
 
 // Every code, of one country's entry or of several, is listed with each country or place of its areas
@@ -129,7 +129,7 @@ TEST_F(EpsgCountrySweep, RegionalRefusalsStandWhereNoOfferedReferenceFits) {
 // wide set lets it pass). A code of several countries carries one set for all of them, measured in
 // each country at its land points against the set PROJ uses there, and the set the choosing rule gives
 // over all of them together (see judgeChoice). Codes on WGS 84 itself shift no
-// datum and are left out. No pair beyond is missing in the README, and its figures stand within 10 %
+// datum and are left out. No pair beyond is missing in EPSG-LISTS.md, and its figures stand within 10 %
 // of the measurement (another PROJ, another spread of points), a listed pair within its bound by no
 // more than that.
 TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed) {
@@ -192,9 +192,9 @@ TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed)
         "; VELDOMAR_SWEEP_PRINT=1 prints the list to paste between <!-- "
         "epsg-multinational --> and <!-- /epsg-multinational -->";
     std::set<std::pair<int, std::string>> listed;
-    for (const ListedPair& pair : listedPairs(readmeBlock("epsg-multinational"))) {
+    for (const ListedPair& pair : listedPairs(listsBlock("epsg-multinational"))) {
         if (pair.code == 0) {
-            ADD_FAILURE() << "the README's list holds a line of no known form: " << pair.name << pasteHint;
+            ADD_FAILURE() << "EPSG-LISTS.md's list holds a line of no known form: " << pair.name << pasteHint;
             continue;
         }
         const std::string what = "EPSG:" + std::to_string(pair.code) + " in " + pair.place;
@@ -215,7 +215,7 @@ TEST_F(EpsgCountrySweep, CodesOfSeveralCountriesFarFromACountrysOwnSetAreListed)
     for (const auto& [key, m] : measured)
         if (m.excess > 0 && !listed.count(key))
             ADD_FAILURE() << "EPSG:" << key.first << ' ' << m.name << " lies " << metres(m.metres) << " m from PROJ in "
-                          << key.second << ", beyond its bound, and the README does not list it there" << pasteHint;
+                          << key.second << ", beyond its bound, and EPSG-LISTS.md does not list it there" << pasteHint;
 }
 }  // namespace
 }  // namespace country_sweep

@@ -11,7 +11,7 @@ namespace {
 // rest of their continent, where its users get its entry's set too: SAD69 (Brazil's) in Colombia,
 // Venezuela and Chile, Tokyo 1892 (Japan's) in South Korea, Hito XVIII 1963 (Chile's) in
 // Argentina, S-JTSK / Krovak East North (Czechia's) in Slovakia, Pulkovo 1942(58) / Gauss-Kruger zone 5
-// (Bulgaria's) in Poland; its set is beyond the bound there, which the README's list of several
+// (Bulgaria's) in Poland; its set is beyond the bound there, which EPSG-LISTS.md's list of several
 // countries then names.
 TEST_F(EpsgCountrySweep, ACountrysCodeIsMeasuredInTheOtherPlacesItsAreasName) {
     struct Case {

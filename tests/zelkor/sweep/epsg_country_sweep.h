@@ -46,9 +46,9 @@
 //   areas (for one country's entry, besides its own) where its set is not within: beyond max(2 m,
 //   PROJ's bound) and not within its own stated accuracy where EPSG gives it for that place, with
 //   the largest distance at the points there where it is beyond. VELDOMAR_SWEEP_PRINT=1 prints this list and the
-//   refused codes' in the README's form; run on every code, the sweep fails when the README's refused codes differ from
-//   its own, or when a pair beyond is not in the README's list or a listed figure differs from the measurement by more
-//   than 10 %.
+//   refused codes' in the form of EPSG-LISTS.md; run on every code, the sweep fails when the refused codes there
+//   differ from its own, or when a pair beyond is not in its list there or a listed figure differs from the
+//   measurement by more than 10 %.
 //
 // This header holds what the country sweep's tests share (epsg_country_*_test.cpp): the places
 // and their land points, PROJ's answers there and the verdicts on the library's sets.
