@@ -32,7 +32,7 @@ struct Reading {
 };
 
 struct Example {
-  long line = 0;  // the line of its "example" entry
+  long line = 0;      // the line of its "example" entry
   std::string where;  // "README" or "help"
   std::string quoted;
   std::vector<Reading> readings;
@@ -169,8 +169,8 @@ bool readingOf(std::string_view text, Reading& r, std::string& fault) {
     fault = "a read entry without a reader";
     return false;
   }
-  const auto known = std::find_if(std::begin(kKinds), std::end(kKinds),
-                                  [&](const KindName& k) { return words[0] == k.name; });
+  const auto known =
+      std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindName& k) { return words[0] == k.name; });
   if (known == std::end(kKinds)) {
     fault = "an unknown reader \"" + std::string(words[0]) + "\"";
     return false;
@@ -323,8 +323,8 @@ std::string pageText(std::string html) {
     if (!inTag) out += c;
     if (c == '>') inTag = false;
   }
-  const std::pair<const char*, const char*> entities[] = {
-      {"&nbsp;", " "}, {"&minus;", "\u2212"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+  const std::pair<const char*, const char*> entities[] = {{"&nbsp;", " "}, {"&minus;", "\u2212"}, {"&lt;", "<"},
+                                                          {"&gt;", ">"},   {"&quot;", "\""},      {"&amp;", "&"}};
   for (const auto& [entity, character] : entities) {
     for (std::size_t at = out.find(entity); at != std::string::npos; at = out.find(entity, at + 1)) {
       out.replace(at, std::string_view(entity).size(), character);
