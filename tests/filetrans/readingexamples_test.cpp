@@ -444,7 +444,8 @@ TEST_F(ReadingExamplesTest, TheReadmesExamplesAreReadAsItSays) {
   const Parsed p = examplesOf("reading_examples.txt");
   ASSERT_TRUE(p.faults.empty()) << ::testing::PrintToString(p.faults);
   ASSERT_FALSE(p.examples.empty());
-  EXPECT_EQ(referenceFaults(p.examples, "reading_examples.txt"), "");
+  const std::string moved = referenceFaults(p.examples, "reading_examples.txt");
+  if (!moved.empty()) ADD_FAILURE() << "examples whose text is gone:" << moved;
   for (const Example& e : p.examples) {
     const std::string failed = failureOf(e);
     if (!failed.empty()) ADD_FAILURE() << "read otherwise than the " << e.where << " says:" << failed;
@@ -455,7 +456,8 @@ TEST_F(ReadingExamplesTest, TheReadmesExamplesAreReadAsItSays) {
 TEST_F(ReadingExamplesTest, TheOpenExamplesStillFail) {
   const Parsed p = examplesOf("reading_examples_open.txt");
   ASSERT_TRUE(p.faults.empty()) << ::testing::PrintToString(p.faults);
-  EXPECT_EQ(referenceFaults(p.examples, "reading_examples_open.txt"), "");
+  const std::string moved = referenceFaults(p.examples, "reading_examples_open.txt");
+  if (!moved.empty()) ADD_FAILURE() << "examples whose text is gone:" << moved;
   for (const Example& e : p.examples) {
     EXPECT_NE(failureOf(e), "") << "reading_examples_open.txt line " << e.line << " (\"" << e.quoted
                                 << "\") now passes: move it to reading_examples.txt";
