@@ -33,6 +33,9 @@ struct SettingsFileTexts {
   // A loaded file refused for a value the program cannot use: the field ("#") and its text ("#"),
   // shown after the file's name and ": ".
   int unusableInFile;
+  // A loaded file refused for ending before the lines of its values, shown after the file's name
+  // and ": ".
+  int endsEarly;
 };
 
 enum class SettingsText {
@@ -126,6 +129,8 @@ class UserSystemDialog : public ToolDialog {
   virtual std::optional<UnusableField> unusableField() const = 0;
   // The main window keeps `comment` as the description of the definitions in use.
   virtual void keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) = 0;
+  // The caption of the window's control `name`, the user's name of the choice it heads.
+  std::string captionOf(const char* name) const;
   // The end of UEBERNEHMEN: the held description (empty when there is none), the choices shown,
   // nothing left to store.
   void showTaken(const std::string& comment);

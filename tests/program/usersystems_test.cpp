@@ -106,7 +106,7 @@ TEST(SettingsFiles, RoundTripAndRefusals) {
   EXPECT_EQ(back->texts2, knk.texts2);
   EXPECT_EQ(back->comment, knk.comment);
 
-  const KneContent kne{1000, 4, "6378137.0", "6356752.3142452", "6377397.155", "6356078.963", "mine"};
+  const KneContent kne{1000, 4, "6378137.0", "6356752.3142452", "6377397.155", "6356078.963", "mine", {}};
   ASSERT_TRUE(writeKneFile(dir + "/a.kne", kne));
   EXPECT_EQ(readAll(dir + "/a.kne").substr(0, 26), "VELDOMAR KNE\r\n1000\r\n0004\r\n");
   const auto kneBack = readKneFile(dir + "/a.kne", error);
