@@ -299,7 +299,8 @@ std::optional<UnusableField> DLGBEZUGSYS::unusableDatum(int method, int shifts,
   for (std::size_t i = 0; i < kDatumValues; ++i) {
     if (!valueUsed(i, method, shifts)) continue;
     const std::optional<double> number = textNumber(texts[i], DecimalMarks::PointOrComma);
-    if (!number && (blankRefused || unreadableNumber(texts[i]))) return UnusableField{values[i]->Description(), texts[i]};
+    if (!number && (blankRefused || unreadableNumber(texts[i])))
+      return UnusableField{values[i]->Description(), texts[i]};
     numbers[i] = number.value_or(0.0);
   }
   // The library judges the datum it is handed: with two shifts, the sum of both steps. A sum it

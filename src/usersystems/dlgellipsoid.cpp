@@ -318,7 +318,8 @@ void DLGELLIPSOID::keepComment(mainwindow::DTAKOORDTRANS& main, const std::strin
 
 bool DLGELLIPSOID::writeSettings(const std::string& path, const std::string& comment) {
   return writeKneFile(
-      path, {WELLQ_, WELLZ_, HAGRQ->TextValue(), HAKLQ->TextValue(), HAGRZ->TextValue(), HAKLZ->TextValue(), comment, {}});
+      path,
+      {WELLQ_, WELLZ_, HAGRQ->TextValue(), HAKLQ->TextValue(), HAGRZ->TextValue(), HAKLZ->TextValue(), comment, {}});
 }
 
 bool DLGELLIPSOID::readSettings(const std::string& path, SettingsFileError& error,
