@@ -19,7 +19,9 @@ using gui::ControlKind;
 using K = ControlKind;
 using F = LayoutFont;
 
-constexpr unsigned kCoordEdit = kLayoutUpperCase;
+// A source value keeps the letters as typed: a message names the text as the user wrote it, and
+// notations whose alphabet has both cases are read as they stand.
+constexpr unsigned kCoordEdit = 0;
 constexpr unsigned kTargetCoordEdit = kLayoutUpperCase | kLayoutReadOnly;
 constexpr unsigned kDecimalsEdit = kLayoutUpperCase | kLayoutOverwrite;
 constexpr unsigned kEpsgEdit = kLayoutDigitsOnly | kLayoutAlignRight;

@@ -14,6 +14,7 @@
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/layout.h"
+#include "platform/zelkor/zelkor.h"
 #include "usersystems/dlgellipsoid.h"
 
 namespace vdm::usersystems {
@@ -29,7 +30,8 @@ constexpr std::size_t kStepValues = 7;
 constexpr int kTextRotations = 2;
 constexpr int kTextRotationsIso = 3;
 constexpr int kTextShiftNotANumber = 13;
-constexpr SettingsFileTexts kKntFiles{"*.knt", 4, 14};
+constexpr int kTextShiftRefused = 15;
+constexpr SettingsFileTexts kKntFiles{"*.knt", 4, 14, 16};
 constexpr int kIsoMethod = 3;
 
 const QColor kOuterGroupColour(0, 0, 0);
@@ -228,6 +230,14 @@ void DLGBEZUGSYS::SPEICHERN() {
       return;
     }
   }
+  // Nor is a datum the library would refuse handed over: it would leave no user datum in use.
+  if (const std::optional<UnusableField> refused = unusableDatum(WMETHODE_, WWECHSEL_, shownValues(), false)) {
+    if (controls::gMeldung != nullptr)
+      controls::gMeldung->MELDUNGFEHLER(
+          withArgument(withArgument(ATEXTE_[kTextShiftRefused], refused->name), refused->text));
+    LGESPEICHERT_ = false;
+    return;
+  }
   mainwindow::UserDatumShift shift{WMETHODE_, WWECHSEL_, {}, CKOMMENTAR_};
   // Disabled edits never count: what they still show is not part of the datum.
   for (std::size_t i = 0; i < kDatumValues; ++i) {
@@ -276,12 +286,39 @@ void DLGBEZUGSYS::restoreStandard(mainwindow::DTAKOORDTRANS& main) { main.STANDA
 
 void DLGBEZUGSYS::BUTUSERELLIPSOID() { showUserEllipsoidWindow(); }
 
-std::optional<UnusableField> DLGBEZUGSYS::unusableField() const {
-  for (const gui::SingleLineEdit* value : values) {
-    if (value->IsEnabled() && !textNumber(value->TextValue(), DecimalMarks::PointOrComma))
-      return UnusableField{value->Description(), value->TextValue()};
+std::array<std::string, kDatumValues> DLGBEZUGSYS::shownValues() const {
+  std::array<std::string, kDatumValues> texts;
+  for (std::size_t i = 0; i < kDatumValues; ++i) texts[i] = values[i]->TextValue();
+  return texts;
+}
+
+std::optional<UnusableField> DLGBEZUGSYS::unusableDatum(int method, int shifts,
+                                                        const std::array<std::string, kDatumValues>& texts,
+                                                        bool blankRefused) const {
+  std::array<double, kDatumValues> numbers{};
+  for (std::size_t i = 0; i < kDatumValues; ++i) {
+    if (!valueUsed(i, method, shifts)) continue;
+    const std::optional<double> number = textNumber(texts[i], DecimalMarks::PointOrComma);
+    if (!number && (blankRefused || unreadableNumber(texts[i])))
+      return UnusableField{values[i]->Description(), texts[i]};
+    numbers[i] = number.value_or(0.0);
+  }
+  // The library judges the datum it is handed: with two shifts, the sum of both steps. A sum it
+  // refuses is named by the value that takes it beyond the limit, the second step's when the first
+  // alone would pass.
+  for (std::size_t i = 0; i < kStepValues; ++i) {
+    if (!valueUsed(i, method, shifts)) continue;
+    const double second = shifts == 2 ? numbers[i + kStepValues] : 0.0;
+    const int index = static_cast<int>(i);
+    if (checkuserrefpar(method, index, numbers[i] + second)) continue;
+    const std::size_t named = shifts == 2 && checkuserrefpar(method, index, numbers[i]) ? i + kStepValues : i;
+    return UnusableField{values[named]->Description(), texts[named]};
   }
   return std::nullopt;
+}
+
+std::optional<UnusableField> DLGBEZUGSYS::unusableField() const {
+  return unusableDatum(WMETHODE_, WWECHSEL_, shownValues(), true);
 }
 
 void DLGBEZUGSYS::keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) {
@@ -291,7 +328,7 @@ void DLGBEZUGSYS::keepComment(mainwindow::DTAKOORDTRANS& main, const std::string
 }
 
 bool DLGBEZUGSYS::writeSettings(const std::string& path, const std::string& comment) {
-  KntContent content{WMETHODE_, WWECHSEL_, {}, comment};
+  KntContent content{WMETHODE_, WWECHSEL_, {}, comment, {}};
   for (std::size_t i = 0; i < values.size(); ++i) content.values[i] = values[i]->TextValue();
   return writeKntFile(path, content);
 }
@@ -300,18 +337,23 @@ bool DLGBEZUGSYS::readSettings(const std::string& path, SettingsFileError& error
                                std::optional<UnusableField>& unusable) {
   const std::optional<KntContent> content = readKntFile(path, error);
   if (!content) return false;
-  // The values the loaded method and steps use, as the window will show them (a method or a count
-  // out of range as method 1 or one step); an empty one reads as 0, as an emptied edit does.
-  const int method = content->method >= 1 && content->method <= kMolodensky ? content->method : 1;
-  const int shifts = content->shifts == 2 ? 2 : 1;
-  for (std::size_t i = 0; i < kDatumValues; ++i) {
-    if (valueUsed(i, method, shifts) && unreadableNumber(content->values[i])) {
-      unusable = UnusableField{values[i]->Description(), content->values[i]};
-      return false;
-    }
+  // Only a method and a number of shifts the window offers; any other line is named as it stands,
+  // never taken for a default.
+  const std::optional<int> method = headerNumber(content->header[0]);
+  const std::optional<int> shifts = headerNumber(content->header[1]);
+  if (!method || *method < 1 || *method > kMolodensky) {
+    unusable = UnusableField{captionOf("TEXTGRUPPE6"), content->header[0]};
+    return false;
   }
-  WMETHODE_ = content->method;
-  WWECHSEL_ = content->shifts;
+  if (!shifts || (*shifts != 1 && *shifts != 2)) {
+    unusable = UnusableField{captionOf("TEXTGRUPPE10"), content->header[1]};
+    return false;
+  }
+  // Every value the method and the shifts use, as a save writes it: a number the library takes.
+  unusable = unusableDatum(*method, *shifts, content->values, true);
+  if (unusable) return false;
+  WMETHODE_ = *method;
+  WWECHSEL_ = *shifts;
   for (std::size_t i = 0; i < values.size(); ++i) values[i]->SetTextValue(content->values[i]);
   CKOMMENTAR_ = content->comment;
   return true;

@@ -53,6 +53,13 @@ class DLGBEZUGSYS : public DLGBEZUGSYS_VO {
   void captionRotationGroups();
   // Names a value whose text is no number; the datum shift accepted last stays in use.
   void reportNotANumber(const UnusableField& field) const;
+  // The texts of the value edits, VX1 to MAS2.
+  std::array<std::string, kDatumValues> shownValues() const;
+  // The first value of `texts` that the datum of `method` with `shifts` steps uses and the program
+  // cannot use: no number (a blank one too when `blankRefused`), or one the geodetic library
+  // refuses in the datum the main window would hand it; named by its edit.
+  std::optional<UnusableField> unusableDatum(int method, int shifts, const std::array<std::string, kDatumValues>& texts,
+                                             bool blankRefused) const;
 
   int WMETHODE_ = 1;
   int WWECHSEL_ = 1;

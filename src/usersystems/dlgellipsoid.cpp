@@ -1,5 +1,6 @@
 #include "usersystems/dlgellipsoid.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "app/appglobals.h"
@@ -30,7 +31,7 @@ constexpr int kTextPredefined = 3;
 // The names of the ten ellipsoids, in the order of kNumbers.
 constexpr int kTextFirstName = 13;
 constexpr int kTextAxisNotANumber = 23;
-constexpr SettingsFileTexts kKneFiles{"*.kne", 4, 24};
+constexpr SettingsFileTexts kKneFiles{"*.kne", 4, 24, 25};
 
 constexpr ToolDialogInfo kEllipsoidInfo{
     "DLGELLIPSOID", DLGELLIPSOID::kKey, "vdm_UserEll", "EllipsoidFenster", "MENUE1_3_8", "a_userellipsoid", 1};
@@ -317,13 +318,27 @@ void DLGELLIPSOID::keepComment(mainwindow::DTAKOORDTRANS& main, const std::strin
 
 bool DLGELLIPSOID::writeSettings(const std::string& path, const std::string& comment) {
   return writeKneFile(
-      path, {WELLQ_, WELLZ_, HAGRQ->TextValue(), HAKLQ->TextValue(), HAGRZ->TextValue(), HAKLZ->TextValue(), comment});
+      path,
+      {WELLQ_, WELLZ_, HAGRQ->TextValue(), HAKLQ->TextValue(), HAGRZ->TextValue(), HAKLZ->TextValue(), comment, {}});
 }
 
 bool DLGELLIPSOID::readSettings(const std::string& path, SettingsFileError& error,
                                 std::optional<UnusableField>& unusable) {
   const std::optional<KneContent> content = readKneFile(path, error);
   if (!content) return false;
+  // Only an ellipsoid the window offers: any other number would show no ellipsoid and pass its
+  // line's axes for it. Named as the line stands.
+  const auto offered = [](const std::string& line) {
+    const std::optional<int> number = headerNumber(line);
+    return number && std::find(kNumbers.begin(), kNumbers.end(), *number) != kNumbers.end();
+  };
+  for (const bool source : {true, false}) {
+    const std::string& line = content->header[source ? 0 : 1];
+    if (!offered(line)) {
+      unusable = UnusableField{captionOf(source ? "TEXTGRUPPE3" : "TEXTGRUPPE4"), line};
+      return false;
+    }
+  }
   // The user ellipsoid of a side is taken as the file gives it, so its axes must be usable; an axis
   // of 0 or none would leave another ellipsoid's axis beside the file's.
   if (content->sourceNumber == kUserEllipsoid)

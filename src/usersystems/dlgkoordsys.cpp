@@ -1,5 +1,6 @@
 #include "usersystems/dlgkoordsys.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "app/appglobals.h"
@@ -31,7 +32,7 @@ constexpr std::array<int, kUserParameters> kLabelY{189, 201, 214, 226, 238, 251,
 
 constexpr int kTextIncomplete = 2;
 constexpr int kTextParameterNotANumber = 12;
-constexpr SettingsFileTexts kKnkFiles{"*.knk", 3, 13};
+constexpr SettingsFileTexts kKnkFiles{"*.knk", 3, 13, 14};
 
 constexpr ToolDialogInfo kKoordSysInfo{
     "DLGKOORDSYS", DLGKOORDSYS::kKey, "vdm_UserCoord", "KoordSysFenster", "MENUE1_3_7", "a_userkoordsystem", 1};
@@ -329,14 +330,21 @@ bool DLGKOORDSYS::readSettings(const std::string& path, SettingsFileError& error
                                std::optional<UnusableField>& unusable) {
   const std::optional<KnkContent> content = readKnkFile(path, error);
   if (!content) return false;
-  if (!checkedUserType(content->type1) || !checkedUserType(content->type2)) {
-    error = SettingsFileError::WrongHeader;
-    return false;
+  // Only a type the window offers the system: any other names no projection it can show. Named as
+  // the line stands.
+  for (const int set : {1, 2}) {
+    const std::string& line = content->header[static_cast<std::size_t>(set - 1)];
+    const std::optional<int> type = headerNumber(line);
+    const auto& offered = set == 1 ? kTypes1 : kTypes2;
+    if (!type || std::find(offered.begin(), offered.end(), *type) == offered.end()) {
+      unusable = UnusableField{captionOf(set == 1 ? "TEXTGRUPPE1" : "TEXTGRUPPE2"), line};
+      return false;
+    }
   }
-  // A value typed so would not be handed over; read from a file, it refuses the file. An empty
-  // one leaves its system incomplete, as an emptied edit does.
-  unusable = unusableParameter(1, content->type1, content->texts1, false, true);
-  if (!unusable) unusable = unusableParameter(2, content->type2, content->texts2, false, true);
+  // A parameter the projection needs is taken as a save writes it: a number the library takes. An
+  // empty one would leave its system incomplete and the file loaded in part.
+  unusable = unusableParameter(1, content->type1, content->texts1, true, true);
+  if (!unusable) unusable = unusableParameter(2, content->type2, content->texts2, true, true);
   if (unusable) return false;
   WTYP1_ = content->type1;
   WTYP2_ = content->type2;

@@ -48,7 +48,8 @@ class DLGKOORDSYS : public DLGKOORDSYS_VO {
  protected:
   void restoreStandard(mainwindow::DTAKOORDTRANS& main) override;
   bool writeSettings(const std::string& path, const std::string& comment) override;
-  // A type code outside the value tables names no system: such a file is refused as damaged.
+  // A type code the window does not offer the system names no projection it can show: such a file
+  // is refused, naming the line as it stands.
   bool readSettings(const std::string& path, SettingsFileError& error, std::optional<UnusableField>& unusable) override;
   bool chooseRadio(const gui::Control* control) override;
   void editLeft(gui::Control& edit) override;

@@ -23,6 +23,11 @@ const std::string& UserSystemDialog::text(SettingsText which) const {
   return ATEXTE_[files_.firstText + static_cast<int>(which)];
 }
 
+std::string UserSystemDialog::captionOf(const char* name) const {
+  const gui::Control* control = FindControl(name);
+  return control != nullptr ? control->Caption() : std::string(name);
+}
+
 std::vector<gui::Control*> UserSystemDialog::buildControls(
     const gui::DialogLayout& layout, const std::function<QColor(const std::string& name)>& groupColour,
     const std::string& plainGroup) {
@@ -129,7 +134,9 @@ std::string UserSystemDialog::PROKONFLADEN() {
     }
     const SettingsText kind =
         error == SettingsFileError::CannotOpen ? SettingsText::CannotOpen : SettingsText::WrongKind;
-    const std::string reason = error == SettingsFileError::Cut ? cutSettingsFileText() : text(kind);
+    const std::string reason = error == SettingsFileError::Cut         ? cutSettingsFileText()
+                               : error == SettingsFileError::EndsEarly ? ATEXTE_[files_.endsEarly]
+                                                                       : text(kind);
     if (controls::gMeldung != nullptr) controls::gMeldung->MELDUNGFEHLER(path + ": " + reason);
     return CKOMMENTAR_;
   }

@@ -33,6 +33,9 @@ struct SettingsFileTexts {
   // A loaded file refused for a value the program cannot use: the field ("#") and its text ("#"),
   // shown after the file's name and ": ".
   int unusableInFile;
+  // A loaded file refused for ending before the lines of its values, shown after the file's name
+  // and ": ".
+  int endsEarly;
 };
 
 enum class SettingsText {
@@ -112,9 +115,11 @@ class UserSystemDialog : public ToolDialog {
   // not be written.
   virtual bool writeSettings(const std::string& path, const std::string& comment) = 0;
   // The window's file kind read and taken over, its description into CKOMMENTAR_; false with
-  // `error` and nothing taken over when the file is refused. A file whose values the window takes
-  // holds one the program cannot use is refused as a whole, by the rules of typed values: false
-  // with that field in `unusable`, so that the definitions in use stay as they are.
+  // `error` and nothing taken over when the file is refused. A file is taken whole or not at all:
+  // one whose number lines name a choice the window does not offer, or whose values for that
+  // choice hold one a save would refuse (empty, no number, refused by the library), is refused:
+  // false with that field and its text as the file holds it in `unusable`, so that the
+  // definitions in use stay as they are.
   virtual bool readSettings(const std::string& path, SettingsFileError& error,
                             std::optional<UnusableField>& unusable) = 0;
   // A click on one of the window's radio buttons takes its choice: true; any other control false.
@@ -126,6 +131,8 @@ class UserSystemDialog : public ToolDialog {
   virtual std::optional<UnusableField> unusableField() const = 0;
   // The main window keeps `comment` as the description of the definitions in use.
   virtual void keepComment(mainwindow::DTAKOORDTRANS& main, const std::string& comment) = 0;
+  // The caption of the window's control `name`, the user's name of the choice it heads.
+  std::string captionOf(const char* name) const;
   // The end of UEBERNEHMEN: the held description (empty when there is none), the choices shown,
   // nothing left to store.
   void showTaken(const std::string& comment);

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <string_view>
 
 #include "helpers/codepages.h"
 #include "helpers/language.h"
@@ -43,7 +44,18 @@ std::string toFileText(const std::string& text) {
   std::string out;
   return CONVMULTIBYTE2MULTIBYTE(text, kUtf8CodePage, out, kCodePageAnsi) ? out : text;
 }
-std::string fromFileText(const std::string& text) { return CONVANSI2UTF8(text); }
+// A file's text as the program's UTF-8, decided as the readers of coordinate files decide a source's
+// code page: UTF-8 after a byte order mark or where the bytes are UTF-8, else the Windows code page.
+std::string fromFileText(std::string_view bytes) {
+  switch (ISSTRUTF8(bytes)) {
+    case kTextUtf8Bom:
+      return std::string(bytes.substr(kUtf8ByteOrderMark.size()));
+    case kTextUtf8:
+      return std::string(bytes);
+    default:
+      return CONVANSI2UTF8(bytes);
+  }
+}
 
 // A line break inside a text would shift every later line of the file.
 std::string oneLine(const std::string& text) {
@@ -73,23 +85,25 @@ bool writeLines(const std::string& path, const std::vector<std::string>& lines) 
   return ::close(fd) == 0 && ok;
 }
 
-// The file's lines without their ends, at least `count` of them (missing ones empty).
+// The file's lines without their ends, at least `count` of them (missing ones empty). A file of
+// fewer than `required` lines ended early and is refused.
 std::optional<std::vector<std::string>> readLines(const std::string& path, const char* header, std::size_t count,
-                                                  SettingsFileError& error) {
+                                                  std::size_t required, SettingsFileError& error) {
   int code = 0;
-  const std::optional<std::string> body = readRegularFile(path, code, kMaxSettingsFileBytes);
-  if (!body) {
+  const std::optional<std::string> bytes = readRegularFile(path, code, kMaxSettingsFileBytes);
+  if (!bytes) {
     error = SettingsFileError::CannotOpen;
     return std::nullopt;
   }
+  const std::string body = fromFileText(*bytes);
   std::vector<std::string> lines;
   std::size_t from = 0;
-  while (from < body->size()) {
-    std::size_t end = body->find('\n', from);
-    if (end == std::string::npos) end = body->size();
-    std::string line = body->substr(from, end - from);
+  while (from < body.size()) {
+    std::size_t end = body.find('\n', from);
+    if (end == std::string::npos) end = body.size();
+    std::string line = body.substr(from, end - from);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(fromFileText(line));
+    lines.push_back(std::move(line));
     from = end + 1;
   }
   if (lines.empty() || lines.front() != header) {
@@ -98,9 +112,14 @@ std::optional<std::vector<std::string>> readLines(const std::string& path, const
   }
   // A file that holds every line of its format is whole even when its last line lacks the line
   // end, as files written by hand often do. One that ends without it inside an earlier line was
-  // cut off: the values that line and the lines after it held would load as blanks.
-  if (body->back() != '\n' && lines.size() < count) {
+  // cut off: the values that line and the lines after it held would load as blanks. So would
+  // those of one that ends at a line end before the lines it needs: unknown, not empty.
+  if (body.back() != '\n' && lines.size() < count) {
     error = SettingsFileError::Cut;
+    return std::nullopt;
+  }
+  if (lines.size() < required) {
+    error = SettingsFileError::EndsEarly;
     return std::nullopt;
   }
   if (lines.size() < count) lines.resize(count);
@@ -108,10 +127,13 @@ std::optional<std::vector<std::string>> readLines(const std::string& path, const
   return lines;
 }
 
-int wordOf(const std::string& text) {
-  const double value = textValue(text);
-  return value >= 0 && value <= 65535 ? static_cast<int>(value) : 0;
+// A user-system file needs every line but its comment, the last one.
+std::optional<std::vector<std::string>> readUserSystemLines(const std::string& path, const char* header,
+                                                            std::size_t count, SettingsFileError& error) {
+  return readLines(path, header, count, count - 1, error);
 }
+
+int numberOf(const std::string& text) { return headerNumber(text).value_or(0); }
 
 }  // namespace
 
@@ -126,7 +148,7 @@ bool writeSettingsLines(const std::string& path, const std::vector<std::string>&
 
 std::optional<std::vector<std::string>> readSettingsLines(const std::string& path, const char* header,
                                                           std::size_t count, SettingsFileError& error) {
-  return readLines(path, header, count, error);
+  return readLines(path, header, count, 1, error);
 }
 
 bool writeKnkFile(const std::string& path, const KnkContent& c) {
@@ -138,11 +160,12 @@ bool writeKnkFile(const std::string& path, const KnkContent& c) {
 }
 
 std::optional<KnkContent> readKnkFile(const std::string& path, SettingsFileError& error) {
-  const auto lines = readLines(path, kKnkHeader, kKnkLines, error);
+  const auto lines = readUserSystemLines(path, kKnkHeader, kKnkLines, error);
   if (!lines) return std::nullopt;
   KnkContent c;
-  c.type1 = wordOf((*lines)[1]);
-  c.type2 = wordOf((*lines)[2]);
+  c.header = {(*lines)[1], (*lines)[2]};
+  c.type1 = numberOf((*lines)[1]);
+  c.type2 = numberOf((*lines)[2]);
   for (int i = 0; i < kUserParameters; ++i) {
     c.texts1[static_cast<std::size_t>(i)] = (*lines)[static_cast<std::size_t>(3 + i)];
     c.texts2[static_cast<std::size_t>(i)] = (*lines)[static_cast<std::size_t>(11 + i)];
@@ -157,10 +180,10 @@ bool writeKneFile(const std::string& path, const KneContent& c) {
 }
 
 std::optional<KneContent> readKneFile(const std::string& path, SettingsFileError& error) {
-  const auto lines = readLines(path, kKneHeader, kKneLines, error);
+  const auto lines = readUserSystemLines(path, kKneHeader, kKneLines, error);
   if (!lines) return std::nullopt;
   const std::vector<std::string>& l = *lines;
-  return KneContent{wordOf(l[1]), wordOf(l[2]), l[3], l[4], l[5], l[6], l[7]};
+  return KneContent{numberOf(l[1]), numberOf(l[2]), l[3], l[4], l[5], l[6], l[7], {l[1], l[2]}};
 }
 
 bool isRotationOrScale(std::size_t index) { return index % kValuesPerStep >= kTranslations; }
@@ -175,11 +198,12 @@ bool writeKntFile(const std::string& path, const KntContent& c) {
 }
 
 std::optional<KntContent> readKntFile(const std::string& path, SettingsFileError& error) {
-  const auto lines = readLines(path, kKntHeader, kKntLines, error);
+  const auto lines = readUserSystemLines(path, kKntHeader, kKntLines, error);
   if (!lines) return std::nullopt;
   KntContent c;
-  c.method = wordOf((*lines)[1]);
-  c.shifts = wordOf((*lines)[2]);
+  c.header = {(*lines)[1], (*lines)[2]};
+  c.method = numberOf((*lines)[1]);
+  c.shifts = numberOf((*lines)[2]);
   for (std::size_t i = 0; i < c.values.size(); ++i) c.values[i] = (*lines)[3 + i];
   c.comment = (*lines)[17];
   return c;
@@ -188,6 +212,13 @@ std::optional<KntContent> readKntFile(const std::string& path, SettingsFileError
 std::optional<int> checkedUserType(int code) {
   if (code < 1 || code > kLargestUserType) return std::nullopt;
   return code;
+}
+
+std::optional<int> headerNumber(const std::string& text) {
+  constexpr long long kLargest = 1000000000;
+  const std::optional<long long> value = wholeTextNumber(text);
+  if (!value || *value > kLargest || *value < -kLargest) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 std::vector<std::string> splitParameterNames(const std::string& answer) {

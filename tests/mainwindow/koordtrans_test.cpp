@@ -130,8 +130,8 @@ TEST_F(KoordTransTest, EditsTakeWhatTheirSettingsAllow) {
     const char* typed;
     const char* shown;
   } cases[] = {
-      {"KOORDQX", "32u abc", "32U ABC"},
-      {"NKSSOLLQ", "5n", "N"},  // one character, each key replaces it
+      {"KOORDQX", "32u abc", "32u abc"},  // letters as typed, named so in a message
+      {"NKSSOLLQ", "5n", "N"},            // one character, each key replaces it
       {"NKSSOLLZ", "a", "A"},
       {"SLEEPSGQ", "12a34567", "12345"},  // digits only, five at most
       {"KOORDZX", "123", ""},             // results are not typed into

@@ -234,10 +234,10 @@ TEST_F(DatumShiftWindow, SettingsFileRoundTripsAndAppliesAtOnce) {
   EXPECT_EQ(main().userDatumShift().method, 1);            // saving applies no value,
   EXPECT_EQ(main().userDatumShift().comment, "my datum");  // but keeps the description with the datum
 
-  // Loading shows the texts as written and applies them; method 7 and count 3 fall back to 1.
-  writeAll(
-      root_ + "odd.knt",
-      "VELDOMAR KNT\r\n7\r\n3\r\n1.50\r\n2\r\n3\r\n0.5\r\n0\r\n0\r\n0\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\nodd\r\n");
+  // Loading shows the texts as written and applies them; the greyed second step is not judged.
+  writeAll(root_ + "odd.knt",
+           "VELDOMAR KNT\r\n1\r\n1\r\n1.50\r\n2\r\n3\r\n0.5\r\n0\r\n0\r\n0\r\n99999\r\nabc\r\n9\r\n9\r\n9\r\n9\r\n9\r\n"
+           "odd\r\n");
   choose(root_ + "odd.knt");
   EXPECT_EQ(w.PROKONFLADEN(), "odd");
   EXPECT_EQ(w.values[0]->TextValue(), "1.50");
@@ -283,24 +283,45 @@ TEST_F(DatumShiftWindow, SettingsFileRoundTripsAndAppliesAtOnce) {
 }
 
 // A file cut in the middle of a line (header and three of seven values) is refused as the main
-// window's settings loader refuses one; a whole file without its comment line loads.
+// window's settings loader refuses one, and so is one that ends at a line end before its rotations:
+// read as 0 they would move a point by metres. A whole file without its comment line loads.
 TEST_F(DatumShiftWindow, ACutSettingsFileIsRefusedAndAWholeOneWithoutItsCommentLoads) {
   {
     auto v = main().userDatumShift();
     v.method = 2;
-    v.values[0][0] = 10;
+    v.values[0] = {582, 105, 414, -1.04, -0.35, 3.08, 8.3};
     main().setUserDatumShift(v);
   }
   main().BENUTZERBEZSYS();
   DLGBEZUGSYS& w = open();
-  const std::string cut = root_ + "cut.knt";
-  writeAll(cut, "VELDOMAR KNT\r\n1\r\n1\r\n100.0\r\n-20.5\r\n3.");
-  const std::string before = w.comment();
-  choose(cut);
-  EXPECT_EQ(w.PROKONFLADEN(), before);
-  EXPECT_EQ(errorLine(), cut + ": " + usersystems::cutSettingsFileText());
-  EXPECT_EQ(main().userDatumShift().method, 2);
-  EXPECT_DOUBLE_EQ(main().userDatumShift().values[0][0], 10.0);
+  const auto computed = [] {
+    double x = 0, y = 0;
+    std::string text;
+    EXPECT_TRUE(coordtransex(9.5, 48.5, {}, 6, 1000, 1, 0, false, x, y, text, 6, 1000, 1, 0, false));
+    return std::pair{x, y};
+  };
+  const std::pair<double, double> before = computed();
+  const struct {
+    const char* what;
+    std::string body;
+    std::string reason;
+  } cut[] = {
+      {"in a line", "VELDOMAR KNT\r\n1\r\n1\r\n100.0\r\n-20.5\r\n3.", usersystems::cutSettingsFileText()},
+      {"at a line end", "VELDOMAR KNT\r\n1\r\n1\r\n582.0\r\n105.0\r\n414.0\r\n", w.texts()[16]},
+  };
+  for (const auto& c : cut) {
+    SCOPED_TRACE(c.what);
+    const std::string path = root_ + "cut.knt";
+    writeAll(path, c.body);
+    const std::string comment = w.comment();
+    choose(path);
+    EXPECT_EQ(w.PROKONFLADEN(), comment);
+    EXPECT_EQ(errorLine(), path + ": " + c.reason);
+    EXPECT_EQ(main().userDatumShift().method, 2);
+    EXPECT_DOUBLE_EQ(main().userDatumShift().values[0][3], -1.04);
+    EXPECT_EQ(w.values[3]->TextValue(), "-1.04");
+    EXPECT_EQ(computed(), before);
+  }
 
   const std::string whole = root_ + "whole.knt";
   writeAll(whole,

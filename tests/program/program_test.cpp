@@ -205,15 +205,15 @@ TEST_F(Program, AnEastingThatIsNoNumberComputesNothingAndIsNamed) {
   type(w.ODCKOORDQX, "12.5abc");
   gui::pressKey(w.ODCKOORDQX, Qt::Key_Return);
   EXPECT_TRUE(w.ODCKOORDQY->hasFocus());
-  EXPECT_EQ(shown(w.ODCKOORDQX), "12.5ABC");
+  EXPECT_EQ(shown(w.ODCKOORDQX), "12.5abc");
   EXPECT_EQ(shown(w.ODCKOORDZX), "499925.163");
 
   gui::pressKey(w.ODCKOORDQY, Qt::Key_Return);
-  EXPECT_EQ(shown(w.ODCKOORDQX), "12.5ABC");
+  EXPECT_EQ(shown(w.ODCKOORDQX), "12.5abc");
   EXPECT_EQ(shown(w.ODCKOORDZX), "");
   EXPECT_EQ(shown(w.ODCKOORDZY), "");
   EXPECT_EQ(controls::gMeldung->GETFEHLER(),
-            "Nothing was computed: the field Easting holds \"12.5ABC\", which is not a number");
+            "Nothing was computed: the field Easting holds \"12.5abc\", which is not a number");
   EXPECT_TRUE(w.ODCKOORDQX->hasFocus());
 }
 

@@ -300,7 +300,7 @@ TEST_F(SummandsWindow, TypedNumbersAreReadWholeAndATextWithoutOneIsNamedNotRead)
   // A northing that is not wholly a number computes nothing; it is not read as 0.
   type(w.ODCKOORDQY, "5500000abc");
   gui::clickWidget(w.OCCBUTBERECHNEN);
-  EXPECT_EQ(w.ODCKOORDQY->text().toStdString(), "5500000ABC");
+  EXPECT_EQ(w.ODCKOORDQY->text().toStdString(), "5500000abc");
   EXPECT_TRUE(w.ODCKOORDZX->text().isEmpty());
 }
 

@@ -65,31 +65,25 @@ TEST_F(TypedValues, AFieldThatIsNoNumberComputesNothingAndIsNamedWithItsText) {
     const char* language;
     int field;  // 0 easting, 1 northing, 2 height (3D)
     const char* typed;
-    const char* shown;
     std::string message;
   } cases[] = {
-      {"eng", 0, "abc", "ABC", "Nothing was computed: the field Easting holds \"ABC\", which is not a number"},
-      {"eng", 0, "79698x.274", "79698X.274",
-       "Nothing was computed: the field Easting holds \"79698X.274\", which is not a number"},
-      {"eng", 1, "5500000abc", "5500000ABC",
-       "Nothing was computed: the field Northing holds \"5500000ABC\", which is not a number"},
-      {"eng", 1, "1e400", "1E400",
-       "Nothing was computed: the field Northing holds \"1E400\", which is not a number" + range},
+      {"eng", 0, "abc", "Nothing was computed: the field Easting holds \"abc\", which is not a number"},
+      {"eng", 0, "79698x.274", "Nothing was computed: the field Easting holds \"79698x.274\", which is not a number"},
+      {"eng", 1, "5500000abc", "Nothing was computed: the field Northing holds \"5500000abc\", which is not a number"},
+      {"eng", 1, "nan", "Nothing was computed: the field Northing holds \"nan\", which is not a number"},
+      {"eng", 1, "1e400", "Nothing was computed: the field Northing holds \"1e400\", which is not a number" + range},
       {"eng", 1,
-       "\xE2\x80\x93"
-       "5500000",
        "\xE2\x80\x93"
        "5500000",
        "Nothing was computed: the field Northing holds \"\xE2\x80\x93"
        "5500000\", which is not a number. A value's "
        "sign is a dash or stands apart from its digits: write a minus as \"-\" directly in front of the digits"},
-      {"eng", 2, "1OO", "1OO", "Nothing was computed: the field Ell. height holds \"1OO\", which is not a number"},
-      {"ger", 0, "abc", "ABC",
-       "Nichts wurde berechnet: Das Feld Rechtswert enth\xC3\xA4lt \"ABC\", und das ist keine Zahl"},
-      {"ger", 1, "1e400", "1E400",
-       "Nichts wurde berechnet: Das Feld Hochwert enth\xC3\xA4lt \"1E400\", und das ist keine Zahl" + rangeGer},
-      {"ger", 2, "1e400", "1E400",
-       "Nichts wurde berechnet: Das Feld Ell. H\xC3\xB6he enth\xC3\xA4lt \"1E400\", und das ist keine Zahl" + rangeGer},
+      {"eng", 2, "1OO", "Nothing was computed: the field Ell. height holds \"1OO\", which is not a number"},
+      {"ger", 0, "abc", "Nichts wurde berechnet: Das Feld Rechtswert enth\xC3\xA4lt \"abc\", und das ist keine Zahl"},
+      {"ger", 1, "1e400",
+       "Nichts wurde berechnet: Das Feld Hochwert enth\xC3\xA4lt \"1e400\", und das ist keine Zahl" + rangeGer},
+      {"ger", 2, "1e400",
+       "Nichts wurde berechnet: Das Feld Ell. H\xC3\xB6he enth\xC3\xA4lt \"1e400\", und das ist keine Zahl" + rangeGer},
   };
   DTAKOORDTRANS& w = main();
   for (const auto& c : cases) {
@@ -102,7 +96,7 @@ TEST_F(TypedValues, AFieldThatIsNoNumberComputesNothingAndIsNamedWithItsText) {
     gui::clickWidget(w.OCCBUTBERECHNEN);
     EXPECT_EQ(error(), c.message);
     EXPECT_TRUE(targetEmpty());
-    EXPECT_EQ(shown(field), c.shown);  // what the user typed stays for mending
+    EXPECT_EQ(shown(field), c.typed);  // what the user typed stays for mending, letters as typed
     w.PROSET3DMODUS(false, true);
   }
 }

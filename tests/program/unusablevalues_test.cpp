@@ -12,6 +12,7 @@
 
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
+#include "helpers/language.h"
 #include "mainwindow/koordtrans.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/testharness.h"
@@ -252,6 +253,39 @@ TEST_F(UnusableValues, ASettingsFileWithAnUnusableValueIsNamedAtLoadAndChangesNo
         "loaded, the user datum shift in use stays",
         "\"Verschiebung X des ersten Bezugssystemwechsels [m]\" enth\xC3\xA4lt einen Wert, den das Programm nicht "
         "verwenden kann (12,5m); nichts wurde geladen, der Bezugssystemwechsel in Gebrauch gilt weiter"}},
+      {"a translation the library refuses",
+       "far.knt",
+       "VELDOMAR KNT\r\n1\r\n1\r\n20000" + datumTail,
+       []() -> UserSystemDialog& { return datum(); },
+       {"\"Translation X of the first datum shift [m]\" holds a value the program cannot use (20000); nothing was "
+        "loaded, the user datum shift in use stays",
+        "\"Verschiebung X des ersten Bezugssystemwechsels [m]\" enth\xC3\xA4lt einen Wert, den das Programm nicht "
+        "verwenden kann (20000); nichts wurde geladen, der Bezugssystemwechsel in Gebrauch gilt weiter"}},
+      {"a method that is no number",
+       "method.knt",
+       "VELDOMAR KNT\r\n2x\r\n1\r\n100.0" + datumTail,
+       []() -> UserSystemDialog& { return datum(); },
+       {"\"Transformation method\" holds a value the program cannot use (2x); nothing was loaded, the user datum "
+        "shift in use stays",
+        "\"Transformationsmethode\" enth\xC3\xA4lt einen Wert, den das Programm nicht verwenden kann (2x); nichts "
+        "wurde geladen, der Bezugssystemwechsel in Gebrauch gilt weiter"}},
+      {"an ellipsoid number the window does not offer",
+       "number.kne",
+       "VELDOMAR KNE\r\n0099\r\n1000\r\n6378137.0\r\n6356752.3142452\r\n6378137.0\r\n6356752.3142452\r\nfrom a "
+       "file\r\n",
+       []() -> UserSystemDialog& { return ellipsoids(); },
+       {"\"Source ellipsoid\" holds a value the program cannot use (0099); nothing was loaded, the user ellipsoids in "
+        "use stay",
+        "\"Auswahl des Quellellipsoids\" enth\xC3\xA4lt einen Wert, den das Programm nicht verwenden kann (0099); "
+        "nichts wurde geladen, die Benutzerellipsoide in Gebrauch gelten weiter"}},
+      {"a projection type the window does not offer",
+       "type.knk",
+       "VELDOMAR KNK\r\n17\r\n02\r\n10.5\r\n48.0\r\n47.5\r\n48.5" + systemTail,
+       []() -> UserSystemDialog& { return systems(); },
+       {"\"Type of user coordinate system 1\" holds a value the program cannot use (17); nothing was loaded, the "
+        "user coordinate systems in use stay",
+        "\"Typ des 1. benutzerdefinierten Koordinatensystems\" enth\xC3\xA4lt einen Wert, den das Programm nicht "
+        "verwenden kann (17); nichts wurde geladen, die Benutzerkoordinatensysteme in Gebrauch gelten weiter"}},
   };
   for (const std::size_t language : {0u, 1u}) {
     switchLanguage(language == 0 ? "eng" : "ger");
@@ -276,6 +310,130 @@ TEST_F(UnusableValues, ASettingsFileWithAnUnusableValueIsNamedAtLoadAndChangesNo
       EXPECT_EQ(computed(), before);
       EXPECT_EQ(readAll(path), c.body);
     }
+  }
+}
+
+// A header line is read whole and only as a choice the window offers: any other text refuses the
+// file, named as it stands, where it would once have read as 0 and become a default. A datum shift
+// of method 2 stays in use when the same file with another method line is refused.
+TEST_F(UnusableValues, ANumberLineWithoutAnOfferedChoiceRefusesTheFileAsItStands) {
+  definitions();
+  DLGBEZUGSYS& d = datum();
+  const std::string datumValues =
+      "\r\n100.0\r\n0.0\r\n0.0\r\n1.0\r\n2.0\r\n3.0\r\n4.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n0.0\r\n0."
+      "0\r\nlines\r\n";
+  const auto datumFile = [&](const std::string& method, const std::string& shifts) {
+    return "VELDOMAR KNT\r\n" + method + "\r\n" + shifts + datumValues;
+  };
+  writeAll(root_ + "vector.knt", datumFile("2", "1"));
+  choose(root_ + "vector.knt");
+  ASSERT_EQ(d.PROKONFLADEN(), "lines");
+  ASSERT_EQ(main().userDatumShift().method, 2);
+  const std::array<double, 4> before = computed();
+
+  const std::string systemValues =
+      "\r\n10.5\r\n48.0\r\n47.5\r\n48.5\r\n400000.0\r\n0.0\r\n0.0\r\n0.0\r\n-177.0\r\n6.0\r\n500000.0\r\n0.0\r\n"
+      "0.9996\r\n0.0\r\n0.0\r\n0.0\r\nlines\r\n";
+  const std::string axes = "\r\n6378137.0\r\n6356752.3142452\r\n6378137.0\r\n6356752.3142452\r\nlines\r\n";
+  const struct {
+    std::function<UserSystemDialog&()> window;
+    const char* field;  // the caption the field is named by
+    std::string line;
+    std::string body;
+  } cases[] = {
+      {datum, "TEXTGRUPPE6", "2x", datumFile("2x", "1")},
+      {datum, "TEXTGRUPPE6", "abc", datumFile("abc", "1")},
+      {datum, "TEXTGRUPPE6", "0", datumFile("0", "1")},
+      {datum, "TEXTGRUPPE6", "7", datumFile("7", "1")},
+      {datum, "TEXTGRUPPE6", "", datumFile("", "1")},
+      {datum, "TEXTGRUPPE10", "abc", datumFile("2", "abc")},
+      {datum, "TEXTGRUPPE10", "3", datumFile("2", "3")},
+      {datum, "TEXTGRUPPE10", "1.5", datumFile("2", "1.5")},
+      {ellipsoids, "TEXTGRUPPE3", "abc", "VELDOMAR KNE\r\nabc\r\n0010" + axes},
+      {ellipsoids, "TEXTGRUPPE3", "0", "VELDOMAR KNE\r\n0\r\n0010" + axes},
+      {ellipsoids, "TEXTGRUPPE4", "", "VELDOMAR KNE\r\n0010\r\n" + axes},
+      {ellipsoids, "TEXTGRUPPE4", "0005", "VELDOMAR KNE\r\n0010\r\n0005" + axes},
+      {systems, "TEXTGRUPPE1", "abc", "VELDOMAR KNK\r\nabc\r\n02" + systemValues},
+      {systems, "TEXTGRUPPE1", "19", "VELDOMAR KNK\r\n19\r\n02" + systemValues},
+      {systems, "TEXTGRUPPE2", "09", "VELDOMAR KNK\r\n04\r\n09" + systemValues},
+      {systems, "TEXTGRUPPE2", "0", "VELDOMAR KNK\r\n04\r\n0" + systemValues},
+  };
+  for (const auto& c : cases) {
+    UserSystemDialog& w = c.window();
+    SCOPED_TRACE(std::string(w.info().key) + " " + c.field + " \"" + c.line + "\"");
+    const std::string path = root_ + "line.set";
+    writeAll(path, c.body);
+    const std::string comment = w.comment();
+    choose(path);
+    EXPECT_EQ(w.PROKONFLADEN(), comment);
+    const std::string field = w.FindControl(c.field)->Caption();
+    const std::size_t unusable = w.info().key == std::string(DLGBEZUGSYS::kKey)    ? 14
+                                 : w.info().key == std::string(DLGELLIPSOID::kKey) ? 24
+                                                                                   : 13;
+    EXPECT_EQ(errorLine(), path + ": " + withArgument(withArgument(w.texts()[unusable], field), c.line));
+    EXPECT_TRUE(w.clean());
+  }
+  EXPECT_EQ(main().userDatumShift().method, 2);
+  EXPECT_EQ(d.method(), 2);
+  EXPECT_EQ(ellipsoids().sourceNumber(), 1000);
+  EXPECT_EQ(systems().type1(), 4);
+  EXPECT_EQ(computed(), before);
+}
+
+// Values the geodetic library refuses are judged as the window hands them over, the two steps of
+// two shifts added: typed, such a value is named and never handed over, so the datum accepted last
+// stays in use and computes, and no save writes it.
+TEST_F(UnusableValues, ADatumTheLibraryRefusesStaysTypedAndTheOneAcceptedLastComputes) {
+  const struct {
+    const char* language;
+    const char* first;   // 20000 as the first translation
+    const char* second;  // the second step's 6000 beside the first's 6000
+    const char* notSaved;
+  } languages[] = {
+      {"eng",
+       "\"Translation X of the first datum shift [m]\" holds \"20000.0\", which the geodetic library refuses; the user "
+       "datum shift accepted last stays in use",
+       "\"Translation X of the second datum shift [m]\" holds \"6000.0\", which the geodetic library refuses; the user "
+       "datum shift accepted last stays in use",
+       "Not saved: \"Translation X of the second datum shift [m]\" holds a value the program cannot use (6000.0)"},
+      {"ger",
+       "\"Verschiebung X des ersten Bezugssystemwechsels [m]\" enth\xC3\xA4lt \"20000.0\", das lehnt die "
+       "geod\xC3\xA4tische Bibliothek ab; der zuletzt angenommene Bezugssystemwechsel gilt weiter",
+       "\"Verschiebung X des zweiten Bezugssystemwechsels [m]\" enth\xC3\xA4lt \"6000.0\", das lehnt die "
+       "geod\xC3\xA4tische Bibliothek ab; der zuletzt angenommene Bezugssystemwechsel gilt weiter",
+       "Nicht gesichert: \"Verschiebung X des zweiten Bezugssystemwechsels [m]\" enth\xC3\xA4lt einen Wert, den das "
+       "Programm nicht verwenden kann (6000.0)"},
+  };
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.language);
+    switchLanguage(l.language);
+    definitions();
+    const std::array<double, 4> before = computed();
+    const mainwindow::UserDatumShift datumBefore = main().userDatumShift();
+    DLGBEZUGSYS& d = datum();
+
+    typeAndLeave(d, d.values[0], "20000");
+    d.DEACTIVATE();
+    EXPECT_EQ(errorLine(), l.first);
+    EXPECT_EQ(d.values[0]->TextValue(), "20000.0");
+    EXPECT_FALSE(d.clean());
+
+    typeAndLeave(d, d.values[0], "6000");
+    gui::clickWidget(d.UEBERGANG2->Widget());
+    typeAndLeave(d, d.values[7], "6000");
+    d.DEACTIVATE();
+    EXPECT_EQ(errorLine(), l.second);
+    const std::size_t asked = dialogs_.fileRequests.size();
+    d.PROKONFSICHERN("far");
+    EXPECT_EQ(errorLine(), l.notSaved);
+    EXPECT_EQ(dialogs_.fileRequests.size(), asked);
+    EXPECT_EQ(main().userDatumShift().values, datumBefore.values);
+    EXPECT_EQ(main().userDatumShift().steps, datumBefore.steps);
+    EXPECT_EQ(computed(), before);
+
+    d.BUTBEENDEN();
+    ASSERT_TRUE(runUntil([] { return app::gShell->WINGET(DLGBEZUGSYS::kKey) == nullptr; }));
+    EXPECT_EQ(computed(), before);
   }
 }
 

@@ -90,7 +90,8 @@ TEST(SettingsFiles, RoundTripAndRefusals) {
                        {"-177.0", "6.0", "500000.0", "0.0", "0.9996", "0.0", "0.0", ""},
                        {"1.5", "", "", "", "", "", "", ""},
                        "Gr\xC3\xBC\xC3\x9F"
-                       "e"};
+                       "e",
+                       {}};
   ASSERT_TRUE(writeKnkFile(dir + "/a.knk", knk));
   const std::string body = readAll(dir + "/a.knk");
   EXPECT_EQ(body.substr(0, 22), "VELDOMAR KNK\r\n02\r\n19\r\n");
@@ -106,7 +107,7 @@ TEST(SettingsFiles, RoundTripAndRefusals) {
   EXPECT_EQ(back->texts2, knk.texts2);
   EXPECT_EQ(back->comment, knk.comment);
 
-  const KneContent kne{1000, 4, "6378137.0", "6356752.3142452", "6377397.155", "6356078.963", "mine"};
+  const KneContent kne{1000, 4, "6378137.0", "6356752.3142452", "6377397.155", "6356078.963", "mine", {}};
   ASSERT_TRUE(writeKneFile(dir + "/a.kne", kne));
   EXPECT_EQ(readAll(dir + "/a.kne").substr(0, 26), "VELDOMAR KNE\r\n1000\r\n0004\r\n");
   const auto kneBack = readKneFile(dir + "/a.kne", error);
@@ -116,12 +117,16 @@ TEST(SettingsFiles, RoundTripAndRefusals) {
   EXPECT_EQ(kneBack->sourceMinor, "6356752.3142452");
   EXPECT_EQ(kneBack->comment, "mine");
 
-  // A file that ends early reads its missing lines as empty texts.
+  // A file that ends at a line end before its values is refused, whatever the lines it holds; one
+  // without its comment line, the last, reads an empty comment.
   writeAll(dir + "/short.kne", "VELDOMAR KNE\r\n1000\r\n");
-  const auto shortBack = readKneFile(dir + "/short.kne", error);
-  ASSERT_TRUE(shortBack);
-  EXPECT_EQ(shortBack->targetNumber, 0);
-  EXPECT_EQ(shortBack->comment, "");
+  EXPECT_FALSE(readKneFile(dir + "/short.kne", error));
+  EXPECT_EQ(error, SettingsFileError::EndsEarly);
+  writeAll(dir + "/nocomment.kne", "VELDOMAR KNE\r\n1000\r\n0004\r\n6378137.0\r\n6356752.3\r\n1\r\n2\r\n");
+  const auto noComment = readKneFile(dir + "/nocomment.kne", error);
+  ASSERT_TRUE(noComment);
+  EXPECT_EQ(noComment->targetNumber, 4);
+  EXPECT_EQ(noComment->comment, "");
 
   // A file that holds all its lines needs no line end after the last, as files written by hand
   // end: each kind's whole text without its last CR LF reads as the whole text does.
@@ -154,6 +159,12 @@ TEST(SettingsFiles, RoundTripAndRefusals) {
       // Cut in the middle of a line: what the rest held is unknown.
       {"cut in a line", "VELDOMAR KNK\r\n02\r\n19\r\n-17", SettingsFileError::Cut},
       {"cut in the header's line end", "VELDOMAR KNK\r", SettingsFileError::Cut},
+      // Cut at a line end: the values of the lines it lacks are unknown, not empty.
+      {"ends after its types", "VELDOMAR KNK\r\n02\r\n19\r\n", SettingsFileError::EndsEarly},
+      {"ends before its last parameter",
+       "VELDOMAR KNK\r\n02\r\n19\r\n-177.0\r\n6.0\r\n500000.0\r\n0.0\r\n0.9996\r\n0.0\r\n0.0\r\n\r\n1.5\r\n\r\n"
+       "\r\n\r\n\r\n\r\n\r\n",
+       SettingsFileError::EndsEarly},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(r.what);
@@ -283,13 +294,14 @@ TEST_F(UserSystemWindows, SettingsFileRoundTripsAndADamagedOneIsRefused) {
   ASSERT_TRUE(coordtransex(-177.5, 10, {}, 6, 10, 1000, 1000, false, x, y, text, 1000, 10, 1, 1, false));
   EXPECT_NEAR(before - x, 100000, 1e-6);  // the loaded false easting reached the library
 
-  // Another header, and a type code no table holds: refused with a text, nothing taken over.
-  for (const std::string& bad :
-       {std::string("VELDOMAR KNA\r\n02\r\n02\r\n"), std::string("VELDOMAR KNK\r\n77\r\n02\r\n")}) {
+  // Another header, and a file that ends after its types: refused with a text, nothing taken over.
+  const std::pair<std::string, int> refused[] = {{"VELDOMAR KNA\r\n02\r\n02\r\n", 9},
+                                                 {"VELDOMAR KNK\r\n02\r\n02\r\n", 14}};
+  for (const auto& [bad, reason] : refused) {
     writeAll(root_ + "bad.knk", bad);
     choose(root_ + "bad.knk");
     EXPECT_EQ(w.PROKONFLADEN(), "two zones");
-    EXPECT_EQ(errorLine(), root_ + "bad.knk: " + w.texts()[9]);
+    EXPECT_EQ(errorLine(), root_ + "bad.knk: " + w.texts()[static_cast<std::size_t>(reason)]);
     EXPECT_EQ(main().userCoordSystems().systems[0].type, 2);
     EXPECT_DOUBLE_EQ(main().userCoordSystems().systems[0].parameters[2], 400000.0);
   }

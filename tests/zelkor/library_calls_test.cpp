@@ -357,7 +357,22 @@ TEST_F(LibraryCalls, UserShiftsAndEllipsoidsRefuseValuesOutOfRange) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(setuserrefsys(c.method, c.p[0], c.p[1], c.p[2], c.p[3], c.p[4], c.p[5], c.p[6]));
         EXPECT_NE(lastError().find(c.textPart), std::string::npos) << lastError();
+        // The check of each value alone, which the datum window makes before a hand-over, agrees.
+        bool refused = false;
+        for (int i = 0; i < 7; ++i) refused = refused || !checkuserrefpar(c.method, i, c.p[i]);
+        EXPECT_TRUE(refused);
     }
+    // Values on the limits are taken, by the check and by setuserrefsys alike; a value that is no
+    // number and a parameter beyond the seven are not.
+    const double limits[7] = {10000, -10000, 10000, 100, -100, 100, -1000};
+    for (int method = 1; method <= 3; ++method) {
+        SCOPED_TRACE(method);
+        for (int i = 0; i < 7; ++i) EXPECT_TRUE(checkuserrefpar(method, i, limits[i])) << i;
+        EXPECT_TRUE(setuserrefsys(method, limits[0], limits[1], limits[2], limits[3], limits[4], limits[5], limits[6]));
+    }
+    EXPECT_FALSE(checkuserrefpar(1, 0, std::nan("")));
+    EXPECT_FALSE(checkuserrefpar(1, 7, 0));
+    EXPECT_FALSE(checkuserrefpar(0, 0, 0));
     struct BadEll {
         const char* what;
         int number;

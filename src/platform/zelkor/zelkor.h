@@ -233,6 +233,10 @@ bool getusercoordpar(int type, std::string& names);
 // shifts in metres, rotations in arc seconds, scale in ppm, from the source to the target datum,
 // between the source and the target user ellipsoid. Method 0 resets it to "not set".
 bool setuserrefsys(int method, double tx, double ty, double tz, double rx, double ry, double rz, double scalePpm);
+// Whether the library takes `value` as parameter `index` (0 to 2 the translations, 3 to 5 the
+// rotations, 6 the scale) of user reference system 1000 of `method`: the check setuserrefsys makes
+// of each value.
+bool checkuserrefpar(int method, int index, double value);
 // User ellipsoid 1000 of the source or target side by its semi-axes in metres (6,000,000 to
 // 6,700,000, a >= b, inverse flattening at most 2000). Number 0 resets it to WGS 84.
 bool setuserellsource(int number, double semiMajor, double semiMinor);

@@ -303,6 +303,14 @@ bool getusercoordpar(int type, std::string& names) {
     return true;
 }
 
+bool checkuserrefpar(int method, int index, double value) {
+    constexpr double kMaxShiftM = 10000.0, kMaxRotationSec = 100.0, kMaxScalePpm = 1000.0;
+    if (method < 1 || method > 4 || index < 0 || index > 6) return false;
+    // Molodensky takes translations only: its rotations and scale must be 0.
+    const double limit = index < 3 ? kMaxShiftM : method == 4 ? 0.0 : index < 6 ? kMaxRotationSec : kMaxScalePpm;
+    return std::fabs(value) <= limit;
+}
+
 bool setuserrefsys(int method, double tx, double ty, double tz, double rx, double ry, double rz, double scalePpm) {
     using namespace zelkor;
     State& s = state();
@@ -313,25 +321,16 @@ bool setuserrefsys(int method, double tx, double ty, double tz, double rx, doubl
         return true;
     }
     if (method < 1 || method > 4) return refuse(Msg::UnknownUserMethod, {num(method)});
-    constexpr double kMaxShiftM = 10000.0, kMaxRotationSec = 100.0, kMaxScalePpm = 1000.0;
     const bool de = s.language == 1;
-    struct Check {
-        double v, limit;
-        const char* de;
-        const char* en;
-    };
+    static constexpr const char* kNames[7][2] = {{"Verschiebung X", "Shift X"}, {"Verschiebung Y", "Shift Y"},
+                                                 {"Verschiebung Z", "Shift Z"}, {"Drehung X", "Rotation X"},
+                                                 {"Drehung Y", "Rotation Y"},   {"Drehung Z", "Rotation Z"},
+                                                 {"Maßstab", "Scale"}};
+    const double values[7] = {tx, ty, tz, rx, ry, rz, scalePpm};
+    for (int i = 0; i < 7; ++i)
+        if (!checkuserrefpar(method, i, values[i]))
+            return refuse(Msg::UserParameter, {kNames[i][de ? 0 : 1], formatNumber(values[i])});
     const bool molodensky = method == 4;
-    const Check checks[] = {
-        {tx, kMaxShiftM, "Verschiebung X", "Shift X"},
-        {ty, kMaxShiftM, "Verschiebung Y", "Shift Y"},
-        {tz, kMaxShiftM, "Verschiebung Z", "Shift Z"},
-        {rx, molodensky ? 0 : kMaxRotationSec, "Drehung X", "Rotation X"},
-        {ry, molodensky ? 0 : kMaxRotationSec, "Drehung Y", "Rotation Y"},
-        {rz, molodensky ? 0 : kMaxRotationSec, "Drehung Z", "Rotation Z"},
-        {scalePpm, molodensky ? 0 : kMaxScalePpm, "Maßstab", "Scale"},
-    };
-    for (const Check& c : checks)
-        if (!(std::fabs(c.v) <= c.limit)) return refuse(Msg::UserParameter, {de ? c.de : c.en, formatNumber(c.v)});
     RefSystem r;
     const RefSystem* row = s.tables.ref(kUserRef);
     if (row) r.name = row->name;
