@@ -18,6 +18,8 @@ inline constexpr int kTextFieldNotANumber = 1;
 inline constexpr int kTextBoundNotANumber = 2;
 // The four bounds of the value window, in the order x min, x max, y min, y max.
 inline constexpr int kTextBoundNames = 3;
+// A paste whose first 60 characters end inside a value ("#" the part of it they hold).
+inline constexpr int kTextPasteCut = 7;
 
 // The reason the file runs give for a refusal of the grammar, in the current language; "" when it
 // has none beyond "not a number".
