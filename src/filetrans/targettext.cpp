@@ -45,7 +45,7 @@ TargetText::TargetText(const FileOptions& options, bool eightBitSource, bool sou
   if (eightBit_) return;
   if (sourceToUtf8_ || !codePageHolds(targetSeparator(options))) {
     refusal_ = Refusal::Separator;
-  } else if (copiesSourceText(options) && sourceBeyondAscii && !eightBitSource) {
+  } else if (copiesSourceText(options) && sourceBeyondAscii) {
     refusal_ = Refusal::SourceText;
   } else {
     eightBit_ = true;

@@ -1,6 +1,7 @@
 // What the main window and its dialogs say of a typed field that holds no number: the field by the
 // name its label gives it, the text as typed, and why the number grammar refused it where it says
-// more than "no number". Owns the words of such a message; knows nothing of the fields.
+// more than "no number"; and of a pasted value cut short. Owns the words of such a message; knows
+// nothing of the fields.
 #pragma once
 
 #include <string>
