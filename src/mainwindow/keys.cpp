@@ -35,9 +35,9 @@ std::string trimmedText(const QLineEdit* edit) { return edit->text().trimmed().t
 
 bool isPasteSeparator(char c) { return c == ' ' || c == '\t' || c == ';' || c == '/' || c == '\r' || c == '\n'; }
 
-// The values of a paste, and the start of a value the cut behind the first 60 characters parts:
-// read as it stands, "48.123" cut to "48." would be another number. `cut` is empty when no value
-// that is taken is parted.
+// The values of a paste, and what was read of a value that the cut behind the first 60 characters
+// parts: taken as it stands, "48.123" cut to "48." would be another number. `cut` is empty when no
+// value that is taken is parted.
 struct PastedText {
   std::vector<std::string> values;
   std::string cut;
