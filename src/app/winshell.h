@@ -65,6 +65,9 @@ class MainWindowPort {
   virtual void ACTIVATEDATEIZ(const std::string& /*path*/) {}
   // Runs the transformation of the current source and target files; returns when it is done.
   virtual void BERECHNEN() {}
+  // Why no file run starts with the window's settings (a bound of the value window that is no
+  // number, named with its text); empty when one may.
+  virtual std::string refusedRunSettings() { return {}; }
   // Appends a line to the program's protocol file; false when it could not be written.
   virtual bool protocolLine(const std::string& /*line*/) { return false; }
   // What the menu commands ask of the main window.

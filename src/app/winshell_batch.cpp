@@ -46,6 +46,8 @@ constexpr int kTextNoMatch = 57;
 constexpr int kTextNothingToRename = 58;
 constexpr int kTextNoRunSource = 59;
 constexpr int kTextNoRunTarget = 60;
+constexpr int kTextProfileSettingRefused = 63;
+constexpr int kTextSettingRefused = 64;
 constexpr std::size_t kReadChunkBytes = 65536;
 
 std::vector<long long> fileIdentity(const struct stat& info) {
@@ -168,6 +170,8 @@ void WINSHELL::BATCHWORK() {
   // failed to load, or one whose coordinate systems gave way to defaults. They are not run with
   // settings the user did not ask for, until another one loads.
   std::string pairsStopped;
+  // The settings file loaded last, named where a setting it brought stops a pair.
+  std::string loadedProfile;
   std::size_t lineNumber = 0;
   for (const std::string& raw : lines) {
     ++lineNumber;
@@ -196,6 +200,7 @@ void WINSHELL::BATCHWORK() {
           // The main window has shown why; the protocol keeps it beside the runs it stops.
           if (!failure.empty() && main() != nullptr) main()->protocolLine(ASPR_[kTextProfileNotLoaded] + " " + failure);
         }
+        if (failure.empty()) loadedProfile = line.argument;
         if (!failure.empty()) {
           pairsStopped = ASPR_[kTextPairNotRun] + " " + failure;
         } else if (systemsReplaced) {
@@ -237,6 +242,15 @@ void WINSHELL::BATCHWORK() {
           }
           MainWindowPort* runner = main();
           if (runner == nullptr) break;
+          // The main window refuses such a run on the screen alone; the protocol says which
+          // setting of which file stopped the pair.
+          if (const std::string refused = runner->refusedRunSettings(); !refused.empty()) {
+            const std::string why = loadedProfile.empty()
+                                        ? ASPR_[kTextSettingRefused]
+                                        : withArgument(ASPR_[kTextProfileSettingRefused], loadedProfile);
+            report(pair.output + ": " + why + " " + refused);
+            continue;
+          }
           // The last pair's files are let go first: a source that was the last target (a → b,
           // then b → c) is no clash with it.
           runner->DEACTIVATEDATEIEN();

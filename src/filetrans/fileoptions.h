@@ -161,7 +161,7 @@ inline int runDecimals(const FileOptions& o, int ownDecimals) {
 // The run's own texts behind the main window's hundred: the reasons a reader gives for a value it
 // refuses and the end message's words for one, the language file's list "RUN" from its 1 on.
 inline constexpr int kRunOwnTextsFrom = 101;
-inline constexpr int kRunOwnTextCount = 26;
+inline constexpr int kRunOwnTextCount = 29;
 
 // The main window's numbered texts that a run uses, 1-based as the language file numbers them,
 // and the run's own texts from kRunOwnTextsFrom on.
@@ -242,6 +242,12 @@ inline constexpr int kTextValueAloneMayShift = 125;
 // Across lines, a word that may be a number behind a notation on its line in 2D, or glued to it: its
 // height or a part of it, the notation read two ways.
 inline constexpr int kTextNotationValueBehind = 126;
+// An existing target a run would append to in another encoding than its own: written in UTF-16 or
+// UTF-32 ("#" its name), in the 8-bit code page when the run copies UTF-8 text beyond ASCII, or in
+// the 8-bit code page that cannot hold the target separator.
+inline constexpr int kTextAppendWideTarget = 127;
+inline constexpr int kTextAppendUtf8Text = 128;
+inline constexpr int kTextAppendSeparator = 129;
 // Behind a refusal whose values the library takes the other way round: with the swap option off,
 // with it on, and for a source without the option (its X is the easting).
 inline constexpr int kTextOrderSwapOff = 119;

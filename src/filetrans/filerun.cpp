@@ -19,6 +19,7 @@
 #include "filetrans/readerchoice.h"
 #include "filetrans/runfiles.h"
 #include "filetrans/shaperun.h"
+#include "filetrans/targettext.h"
 #include "filetrans/textwriter.h"
 #include "filetrans/valueorder.h"
 #include "helpers/language.h"
@@ -123,6 +124,7 @@ class Run {
  private:
   bool openSource();
   bool openTarget();
+  bool appendingText(TargetText& text);
   void failOpening(const std::string& path, int text, const std::string& reason = {});
   void endEarly();
   void finishTarget();
@@ -343,6 +345,8 @@ bool Run::openTarget() {
     failOpening(path, kTextFormatNotAvailable);
     return false;
   }
+  TargetText text(o_, source_.eightBit());
+  if (o_.extendTarget && !xmlTarget && !appendingText(text)) return false;
   // A KML or GPX document is whole or nothing: it is never extended by a second document.
   if (!target_.open(path, o_.extendTarget && !xmlTarget)) {
     failOpening(path, kTextCannotOpen, target_.failure());
@@ -353,12 +357,36 @@ bool Run::openTarget() {
   } else if (xmlTarget) {
     writer_ = std::make_unique<GpxPointWriter>(target_, o_, record_, gSprache == "ger");
   } else if (o_.target == TargetFormat::Csv) {
-    writer_ = std::make_unique<CsvTargetWriter>(target_, o_, record_, TargetText(o_, source_.eightBit()));
+    writer_ = std::make_unique<CsvTargetWriter>(target_, o_, record_, text);
   } else {
-    writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_, TargetText(o_, source_.eightBit()));
+    writer_ = std::make_unique<TextTargetWriter>(target_, o_, record_, text);
   }
   errors_->writer = writer_.get();
   return true;
+}
+
+// A text or CSV target that is appended to stays in the one encoding it has: `text` becomes its
+// encoding, or the run is refused, naming why, and the target left as it was.
+bool Run::appendingText(TargetText& text) {
+  std::string wide;
+  const TargetBytes existing = existingTargetBytes(o_.targetPath, wide);
+  if (existing == TargetBytes::None) return true;
+  if (existing == TargetBytes::Wide) {
+    host_.showError(o_.targetPath + ": " + withArgument(t_[kTextAppendWideTarget], wide), {});
+    return false;
+  }
+  text = TargetText(o_, source_.eightBit(), source_.beyondAscii(), existing == TargetBytes::Utf8);
+  switch (text.refusal()) {
+    case TargetText::Refusal::None:
+      return true;
+    case TargetText::Refusal::SourceText:
+      failOpening(o_.targetPath, kTextAppendUtf8Text);
+      return false;
+    case TargetText::Refusal::Separator:
+      host_.showError(o_.targetPath + ": " + withArgument(t_[kTextAppendSeparator], o_.targetSeparator), {});
+      return false;
+  }
+  return false;
 }
 
 // A run read through: the target gets its end, and the run's count of points and errors is shown

@@ -126,22 +126,24 @@ std::size_t firstBeyondAscii(std::string_view bytes) {
   return at;
 }
 
-// Whether the text of `fd` is in the 8-bit code page, its first `held` bytes in `buffer` (as many
-// as the buffer holds unless the file ends there) and the descriptor standing behind them. Decided
-// at the first byte beyond ASCII wherever it stands (what stands in front of it reads the same in
-// UTF-8 and in every 8-bit code page): the bytes from there on are UTF-8 or they are 8-bit text.
-// The file is read in pieces of the buffer's size, never whole; ASCII alone is UTF-8.
-bool eightBitText(int fd, std::string& buffer, std::size_t held) {
+enum class TextBytes { Ascii, Utf8, EightBit };
+
+// What the text of `fd` is written in, its first `held` bytes in `buffer` (as many as the buffer
+// holds unless the file ends there) and the descriptor standing behind them. Decided at the first
+// byte beyond ASCII wherever it stands (what stands in front of it reads the same in UTF-8 and in
+// every 8-bit code page): the bytes from there on are UTF-8 or they are 8-bit text. The file is
+// read in pieces of the buffer's size, never whole.
+TextBytes textBytes(int fd, std::string& buffer, std::size_t held) {
   std::size_t at = firstBeyondAscii(std::string_view(buffer.data(), held));
   while (at == held) {
-    if (held < buffer.size()) return false;
+    if (held < buffer.size()) return TextBytes::Ascii;
     held = readFully(fd, buffer.data(), buffer.size());
     at = firstBeyondAscii(std::string_view(buffer.data(), held));
   }
   std::memmove(buffer.data(), buffer.data() + at, held - at);
   held -= at;
   held += readFully(fd, buffer.data() + held, buffer.size() - held);
-  return ISSTRUTF8(std::string_view(buffer.data(), held)) == kTextNone;
+  return ISSTRUTF8(std::string_view(buffer.data(), held)) == kTextNone ? TextBytes::EightBit : TextBytes::Utf8;
 }
 
 }  // namespace
@@ -230,6 +232,7 @@ SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std:
   file_.close();
   start_ = 0;
   eightBit_ = false;
+  beyondAscii_ = false;
   if (!file_.open(path, bufferBytes)) {
     if (file_.error() == kErrorNotRegularFile) return Open::NotRegular;
     error = systemErrorText(file_.error());
@@ -257,14 +260,44 @@ SourceFile::Open SourceFile::open(const std::string& path, bool textSource, std:
       error = wide;
       return Open::WideText;
     }
-    eightBit_ = start_ == 0 && fd >= 0 && eightBitText(fd, head, held);
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) {
+      // Behind a byte-order mark the text is UTF-8 whatever its bytes; they are looked at only for
+      // whether any lies beyond ASCII.
+      if (start_ > 0) head.erase(0, static_cast<std::size_t>(start_));
+      const TextBytes bytes = textBytes(fd, head, held - static_cast<std::size_t>(start_));
+      eightBit_ = start_ == 0 && bytes == TextBytes::EightBit;
+      beyondAscii_ = bytes != TextBytes::Ascii;
+      ::close(fd);
+    }
   }
   if (start_ > 0) FSEEKLARGE(file_, start_, 0);
   return Open::Ok;
 }
 
 // ---------------------------------------------------------------- target
+
+TargetBytes existingTargetBytes(const std::string& path, std::string& wide) {
+  wide.clear();
+  int openError = 0;
+  const int fd = openRegularFile(path, openError);
+  if (fd < 0) return TargetBytes::None;
+  std::string head(kEncodingSampleBytes, '\0');
+  const std::size_t held = readFully(fd, head.data(), head.size());
+  const std::string_view start(head.data(), held);
+  TargetBytes found = TargetBytes::None;
+  if (start.starts_with(std::string_view(reinterpret_cast<const char*>(kByteOrderMark), 3))) {
+    found = TargetBytes::Utf8;
+  } else if (wide = wideTextEncoding(start.substr(0, kTextSampleBytes)); !wide.empty()) {
+    found = TargetBytes::Wide;
+  } else {
+    const TextBytes bytes = textBytes(fd, head, held);
+    found = bytes == TextBytes::Utf8       ? TargetBytes::Utf8
+            : bytes == TextBytes::EightBit ? TargetBytes::EightBit
+                                           : TargetBytes::None;
+  }
+  ::close(fd);
+  return found;
+}
 
 TargetFile::~TargetFile() {
   if (fd_ >= 0) discard();

@@ -75,13 +75,24 @@ class SourceFile {
   // far into the file that stands, its bytes are no UTF-8. A text of ASCII alone, or one with a
   // byte-order mark, is UTF-8.
   bool eightBit() const { return eightBit_; }
+  // A text source holding a byte beyond ASCII (in UTF-8 or in the 8-bit code page).
+  bool beyondAscii() const { return beyondAscii_; }
   void close() { file_.close(); }
 
  private:
   LargeFile file_;
   std::int64_t start_ = 0;
   bool eightBit_ = false;
+  bool beyondAscii_ = false;
 };
+
+// What an existing text target that a run would append to is written in, decided as a text
+// source's encoding is: a UTF-8 byte-order mark or well-formed UTF-8 beyond ASCII is UTF-8, other
+// bytes beyond ASCII are the 8-bit code page, UTF-16 and UTF-32 are wide (`wide` gets the
+// encoding's name). None for a file of ASCII alone, an empty or a missing one: it reads the same
+// in either encoding.
+enum class TargetBytes { None, Utf8, EightBit, Wide };
+TargetBytes existingTargetBytes(const std::string& path, std::string& wide);
 
 // The target of a run. A new target is written under a temporary name in its own folder and
 // takes its real name only at commit(), so a failed run never leaves half a file behind; an

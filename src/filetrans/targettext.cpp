@@ -14,6 +14,11 @@ std::string_view targetSeparator(const FileOptions& o) {
   return o.targetBySeparator ? std::string_view(o.targetSeparator) : std::string_view();
 }
 
+// separatorInAnsi() leaves a separator the code page cannot hold as it was typed.
+bool codePageHolds(std::string_view separator) {
+  return separatorIsAscii(separator) || separatorInAnsi(separator) != separator;
+}
+
 }  // namespace
 
 bool copiesSourceText(const FileOptions& o) {
@@ -23,11 +28,28 @@ bool copiesSourceText(const FileOptions& o) {
 
 TargetText::TargetText(const FileOptions& options, bool eightBitSource) {
   if (!eightBitSource || !copiesSourceText(options)) return;
-  const std::string_view separator = targetSeparator(options);
-  // separatorInAnsi() leaves a separator the code page cannot hold as it was typed.
-  const bool held = separatorIsAscii(separator) || separatorInAnsi(separator) != separator;
+  const bool held = codePageHolds(targetSeparator(options));
   eightBit_ = held;
   sourceToUtf8_ = !held;
+}
+
+TargetText::TargetText(const FileOptions& options, bool eightBitSource, bool sourceBeyondAscii, bool utf8)
+    : TargetText(options, eightBitSource) {
+  if (utf8) {
+    if (eightBit_) {
+      eightBit_ = false;
+      sourceToUtf8_ = true;
+    }
+    return;
+  }
+  if (eightBit_) return;
+  if (sourceToUtf8_ || !codePageHolds(targetSeparator(options))) {
+    refusal_ = Refusal::Separator;
+  } else if (copiesSourceText(options) && sourceBeyondAscii) {
+    refusal_ = Refusal::SourceText;
+  } else {
+    eightBit_ = true;
+  }
 }
 
 std::string TargetText::own(std::string_view text) const { return eightBit_ ? CONVUTF82ANSI(text) : std::string(text); }

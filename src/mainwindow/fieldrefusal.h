@@ -1,6 +1,7 @@
 // What the main window and its dialogs say of a typed field that holds no number: the field by the
 // name its label gives it, the text as typed, and why the number grammar refused it where it says
-// more than "no number". Owns the words of such a message; knows nothing of the fields.
+// more than "no number"; and of a pasted value cut short. Owns the words of such a message; knows
+// nothing of the fields.
 #pragma once
 
 #include <string>
@@ -18,6 +19,8 @@ inline constexpr int kTextFieldNotANumber = 1;
 inline constexpr int kTextBoundNotANumber = 2;
 // The four bounds of the value window, in the order x min, x max, y min, y max.
 inline constexpr int kTextBoundNames = 3;
+// A paste whose first 60 characters end inside a value ("#" the part of it they hold).
+inline constexpr int kTextPasteCut = 7;
 
 // The reason the file runs give for a refusal of the grammar, in the current language; "" when it
 // has none beyond "not a number".

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 #include "controls/dlgmsg.h"
 #include "mainwindow/errormessage.h"
@@ -255,17 +256,20 @@ filetrans::FileOptions DTAKOORDTRANS::runOptions() {
   return o;
 }
 
+std::string DTAKOORDTRANS::refusedRunOptions() {
+  const auto bound = filetrans::refusedBound(runOptions());
+  if (!bound) return {};
+  // A settings file can bring a bound the file dialog would not take.
+  const NumberedTexts words = fieldTexts();
+  return refusalMessage(words[kTextBoundNotANumber], words[kTextBoundNames + bound->bound], bound->text, bound->why);
+}
+
 DTAKOORDTRANS& DTAKOORDTRANS::BERECHNENDATEI() {
   if (gDateiLaeuft || filetrans::runActive()) return *this;
   SETLOGIC();
   filetrans::FileOptions options = runOptions();
-  if (const auto bound = filetrans::refusedBound(options)) {
-    // A settings file can bring a bound the file dialog would not take.
-    const NumberedTexts words = fieldTexts();
-    lastRun_ =
-        filetrans::RunResult{.failed = true,
-                             .message = refusalMessage(words[kTextBoundNotANumber],
-                                                       words[kTextBoundNames + bound->bound], bound->text, bound->why)};
+  if (std::string refused = refusedRunOptions(); !refused.empty()) {
+    lastRun_ = filetrans::RunResult{.failed = true, .message = std::move(refused)};
     showError(lastRun_.message);
     return *this;
   }

@@ -9,6 +9,8 @@
 #include "helpers/language.h"
 #include "helpers/sysquery.h"
 #include "helpers/tokens.h"
+#include "mainwindow/errormessage.h"
+#include "mainwindow/fieldrefusal.h"
 #include "mainwindow/koordtrans.h"
 #include "mainwindow/koordtrans_side.h"
 #include "platform/gui/desktop.h"
@@ -31,17 +33,42 @@ bool isBlankText(const QString& text) { return text.trimmed().isEmpty(); }
 
 std::string trimmedText(const QLineEdit* edit) { return edit->text().trimmed().toStdString(); }
 
+bool isPasteSeparator(char c) { return c == ' ' || c == '\t' || c == ';' || c == '/' || c == '\r' || c == '\n'; }
+
+// The values of a paste, and what was read of a value that the cut behind the first 60 characters
+// parts: taken as it stands, "48.123" cut to "48." would be another number. `cut` is empty when no
+// value that is taken is parted.
+struct PastedText {
+  std::vector<std::string> values;
+  std::string cut;
+};
+
+// Where the first `characters` characters of UTF-8 text end, in bytes: a character is never split.
+std::size_t characterEnd(const std::string& text, std::size_t characters) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if ((byte & 0xC0) != 0x80 && n++ == characters) break;
+  }
+  return at;
+}
+
 // Splits a pasted text into at most three values. Blanks and tabs only part values: a run of
 // them, or blanks around another separator, never makes an empty value. ";", "/" and a line end
 // (CR LF counted once) each end a value, so two of them in a row leave an empty value between.
-std::vector<std::string> pastedValues(std::string text) {
-  if (text.size() > kPasteLengthMax) text.resize(kPasteLengthMax);
+PastedText pastedValues(std::string text) {
+  PastedText pasted;
+  const std::size_t end = characterEnd(text, kPasteLengthMax);
+  const bool parted = end < text.size() && end > 0 && !isPasteSeparator(text[end]) && !isPasteSeparator(text[end - 1]);
+  text.resize(end);
   text = FASTALLTRIMCHAR(text, ";/ \t\r\n");
-  std::vector<std::string> values(1);
+  std::vector<std::string>& values = pasted.values;
+  values.resize(1);
   std::size_t i = 0;
+  std::size_t valueStart = 0;
   while (i < text.size() && values.size() <= kPasteValuesMax) {
     const char c = text[i];
-    if (c != ' ' && c != '\t' && c != ';' && c != '/' && c != '\r' && c != '\n') {
+    if (!isPasteSeparator(c)) {
       values.back() += c == ',' ? '.' : c;
       ++i;
       continue;
@@ -61,11 +88,14 @@ std::vector<std::string> pastedValues(std::string text) {
         break;
       }
     }
+    valueStart = i;
     for (int n = 0; n < std::max(hard, 1); ++n) values.emplace_back();
   }
+  // The parted value is the text's last; one behind the third is dropped anyway.
+  if (parted && i == text.size() && values.size() <= kPasteValuesMax) pasted.cut = text.substr(valueStart);
   if (values.size() > kPasteValuesMax) values.resize(kPasteValuesMax);
   if (values.size() == 1 && values.front().empty()) values.clear();
-  return values;
+  return pasted;
 }
 
 // Keeps the edits' own handling of Enter and of the point keys away from the value fields: the
@@ -282,7 +312,17 @@ DTAKOORDTRANS& DTAKOORDTRANS::TASTEEINFUEGEN() {
   }
   gui::Clipboard clipboard;
   if (!clipboard.HasText()) return *this;
-  const std::vector<std::string> values = pastedValues(clipboard.GetText());
+  const PastedText pasted = pastedValues(clipboard.GetText());
+  const std::vector<std::string>& values = pasted.values;
+  // A third value in 2D goes nowhere, cut or not.
+  const bool cutTaken = !pasted.cut.empty() && (values.size() < kPasteValuesMax || g3DModus);
+  if (cutTaken) {
+    // Nothing of the text is taken: the fields keep what they held, and no result stands beside
+    // them that a paste could have changed.
+    LOESCHEZIEL();
+    showError(withArgument(fieldTexts()[kTextPasteCut], pasted.cut));
+    return *this;
+  }
   if (values.size() >= 2) {
     ODCKOORDQX->setText(QString::fromStdString(values[0]));
     ODCKOORDQY->setText(QString::fromStdString(values[1]));

@@ -233,6 +233,9 @@ class DTAKOORDTRANS : public DTAKOORDTRANS_VO, public controls::TasteKeyboardOwn
   DTAKOORDTRANS& BERECHNENDATEI();
   // The options of a run as the window holds them now.
   filetrans::FileOptions runOptions();
+  // Why no file run starts with the window's options, in the current language: a bound of the
+  // value window that is no number, named with its text. Empty when a run may start.
+  std::string refusedRunOptions();
   // One side's selection, coordinate form and decimals into the options.
   void runSideOptions(filetrans::FileOptions& options, bool sourceSide);
   // The result of the last file run of this window.

@@ -130,6 +130,9 @@ class KoordTransPort : public app::MainWindowPort {
   void BERECHNEN() override {
     if (window_ != nullptr) window_->BERECHNEN();
   }
+  std::string refusedRunSettings() override {
+    return window_ != nullptr ? window_->refusedRunOptions() : std::string();
+  }
   void SPRACHE() override {
     if (window_ != nullptr) window_->SPRACHE();
   }

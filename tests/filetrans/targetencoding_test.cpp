@@ -1,8 +1,9 @@
 // Text and CSV targets in one encoding: a target that copies text of a source in the 8-bit code
 // page is written in that code page, its separator and error lines too; every other target in
 // UTF-8, also where the code page cannot hold the target's separator. The program reads each such
-// target back to the same points. A source whose first byte beyond ASCII stands behind a long
-// ASCII header is read in its code page.
+// target back to the same points. A target that is appended to keeps the encoding it has, or the
+// run is refused. A source whose first byte beyond ASCII stands behind a long ASCII header is read
+// in its code page.
 #include <algorithm>
 
 #include "engine_fixture.h"
@@ -180,6 +181,86 @@ TEST_F(TargetEncodingTest, ASeparatorTheCodePageCannotHoldMakesTheTargetUtf8) {
     ASSERT_FALSE(again.failed) << again.message;
     EXPECT_EQ(again.points, 1);
     EXPECT_EQ(linesOf(readAll(dir_ + "back.txt")).front(), lines[0]);
+  }
+}
+
+// A run that appends to an existing target writes in the encoding the target has, told as a
+// source's is: the copied text of an 8-bit source goes into a UTF-8 target converted, the program's
+// own text into an 8-bit one. Where the target's encoding cannot take what the run writes (UTF-8
+// text beyond ASCII, a separator the code page lacks, a target in UTF-16) the run is refused,
+// naming why, and the target stays as it was.
+TEST_F(TargetEncodingTest, AnAppendedTargetStaysInTheEncodingItHas) {
+  const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("Z\0\xFC\0r\0\r\0\n\0", 10);
+  struct Case {
+    const char* what;
+    std::string existing;  // the target's bytes before the run
+    bool eightBitSource;
+    std::string sourceName;  // the copied text of the source's point, in UTF-8
+    std::string separator;
+    bool copies;
+    int kind;     // the whole target's encoding after the run
+    int refusal;  // the text the run is refused with, 0 when it appends
+  };
+  const Case cases[] = {
+      {"8-bit text into UTF-8", "Z\u00fcrich\r\n", true, "M\u00fcnchen", ";", true, kTextUtf8, 0},
+      {"8-bit text into UTF-8 with its mark", "\xEF\xBB\xBFZ\u00fcrich\r\n", true, "M\u00fcnchen", ";", true,
+       kTextUtf8Bom, 0},
+      {"ASCII text into 8-bit", "Z\xFCrich\r\n", false, "Koeln", ";", true, kText8Bit, 0},
+      {"UTF-8 source, nothing copied, into 8-bit: the separator converted", "Z\xFCrich\r\n", false, "M\u00fcnchen",
+       "\u00a6", false, kText8Bit, 0},
+      {"8-bit text into 8-bit", "Z\xFCrich\r\n", true, "M\u00fcnchen", ";", true, kText8Bit, 0},
+      {"8-bit text into ASCII: the run's own encoding", "Zurich\r\n", true, "M\u00fcnchen", ";", true, kText8Bit, 0},
+      {"UTF-8 text into ASCII: the run's own encoding", "Zurich\r\n", false, "M\u00fcnchen", ";", true, kTextUtf8, 0},
+      {"UTF-8 text into 8-bit", "Z\xFCrich\r\n", false, "M\u00fcnchen", ";", true, kText8Bit, kTextAppendUtf8Text},
+      {"a separator the code page lacks into 8-bit", "Z\xFCrich\r\n", true, "M\u00fcnchen", "\u2192", true, kText8Bit,
+       kTextAppendSeparator},
+      {"anything into UTF-16", utf16, true, "M\u00fcnchen", ";", true, kTextUtf16LeBom, kTextAppendWideTarget},
+  };
+  for (const SourceFormat format : {SourceFormat::Text, SourceFormat::Csv}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(format == SourceFormat::Csv ? "CSV: " : "text: ") + c.what);
+      const std::string& s = c.separator;
+      // The second line has too few fields: its error line, the program's own text, names the separator.
+      writeAll(dir_ + "in.txt",
+               inCodePage(c.sourceName + s + "3500000" + s + "5500000\r\n" + c.sourceName + s + "3500100\r\n",
+                          c.eightBitSource));
+      writeAll(dir_ + "out.txt", c.existing);
+      FileOptions o = run(format, s, c.copies, dir_ + "in.txt", dir_ + "out.txt");
+      o.readPosition = 2;
+      o.extendTarget = true;
+      RecordingHost host;
+      const RunResult r = runFile(o, texts_, folders_, host);
+      const std::string target = readAll(dir_ + "out.txt");
+      EXPECT_EQ(TESTCODETYP(target), c.kind);
+      if (c.refusal != 0) {
+        EXPECT_TRUE(r.failed);
+        std::string why = texts_[c.refusal];
+        why = why.substr(0, why.find('#'));
+        EXPECT_NE(r.message.find(dir_ + "out.txt: " + why), std::string::npos) << r.message;
+        EXPECT_EQ(target, c.existing);
+        continue;
+      }
+      EXPECT_FALSE(r.failed) << r.message;
+      EXPECT_EQ(r.points, 1);
+      if (!target.starts_with(c.existing)) {
+        ADD_FAILURE() << "the target lost what it held";
+        continue;
+      }
+      const std::string appended = target.substr(c.existing.size());
+      // The whole file is told 8-bit by its first byte beyond ASCII: what is appended must be too.
+      if (c.kind == kText8Bit) {
+        EXPECT_EQ(ISSTRUTF8(appended), kTextNone);
+      }
+      const std::vector<std::string> lines = linesOf(c.kind == kText8Bit ? CONVANSI2UTF8(appended) : appended);
+      // A copied line that was refused stands behind its error line.
+      EXPECT_EQ(lines.size(), c.copies ? 3u : 2u);
+      if (lines.size() < 2) continue;
+      EXPECT_NE(lines[1].find(s), std::string::npos) << lines[1];
+      if (c.copies && lines.size() == 3) {
+        EXPECT_TRUE(lines[0].starts_with(c.sourceName + s)) << lines[0];
+        EXPECT_EQ(lines[2], c.sourceName + s + "3500100");
+      }
+    }
   }
 }
 

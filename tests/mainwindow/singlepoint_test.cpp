@@ -573,6 +573,12 @@ TEST_F(SinglePointTest, CopyCutPasteAndClearActOnTheWholePoint) {
 }
 
 TEST_F(SinglePointTest, PastedTextsSplitIntoTheSourcePoint) {
+  const std::string longLongitude = "9.5" + std::string(52, '0');  // 55 characters
+  const std::string cutLatitude = "9.5" + std::string(53, '0') + " 48.123";
+  const std::string wholeLatitude = longLongitude + " 48.1 7";
+  const std::string cutHeight = "1 2 " + std::string(60, '3');
+  const std::string degreeValue = std::string(56, '2') + "\u00b0";
+  const std::string degreeAt60 = "10 " + degreeValue + " 3";
   const struct {
     const char* clip;
     bool threeD;
@@ -595,6 +601,15 @@ TEST_F(SinglePointTest, PastedTextsSplitIntoTheSourcePoint) {
       {"  ", false, "KOORDQX", "0", "0", ""},
       {"123456789 123456789 123456789 123456789 123456789 123456789 99", false, "KOORDQX", "123456789", "123456789",
        ""},
+      // The 60 characters end inside the second value ("48.123" would read as "48."): nothing is taken.
+      {cutLatitude.c_str(), false, "KOORDQX", "0", "0", ""},
+      // They end with the value: it is taken whole.
+      {wholeLatitude.c_str(), false, "KOORDQX", longLongitude.c_str(), "48.1", ""},
+      // A third value cut short goes nowhere in 2D, and stops the paste in 3D.
+      {cutHeight.c_str(), false, "KOORDQX", "1", "2", ""},
+      {cutHeight.c_str(), true, "KOORDQX", "0", "0", ""},
+      // Characters are counted, not bytes: the 60th is a degree sign of two bytes.
+      {degreeAt60.c_str(), false, "KOORDQX", "10", degreeValue.c_str(), ""},
   };
   gui::Clipboard clipboard;
   for (const auto& c : cases) {

@@ -537,6 +537,54 @@ TEST_F(BatchRun, ASettingsFileWhoseSystemsWereReplacedRunsNoPairAfterIt) {
       << said;
 }
 
+// A settings file whose value window brings a bound that is no number writes no target: the
+// window would drop or keep points by a number nobody typed. The protocol names the pair, the
+// settings file, the bound and its text, and the run ends with errors.
+TEST_F(BatchRun, ABoundOfTheValueWindowThatIsNoNumberIsNamedInTheProtocol) {
+  const struct {
+    const char* text;
+    int bound;  // 0 x minimum, 1 x maximum, 2 y minimum, 3 y maximum
+    const char* said;
+  } cases[] = {
+      {"9OOOOO", 0, "the limit for the smallest easting holds \"9OOOOO\", which is not a number"},
+      {"1e400", 1,
+       "the limit for the largest easting holds \"1e400\", which is not a number. A value lies beyond the numbers "
+       "that can be computed with"},
+      {"800000,5", 2, "the limit for the smallest northing holds \"800000,5\", which is not a number"},
+      {"800000m", 3, "the limit for the largest northing holds \"800000m\", which is not a number"},
+      {"NaN", 0, "the limit for the smallest easting holds \"NaN\", which is not a number"},
+  };
+  const std::string source = scratch_.write("a.txt", kBerlin);
+  const std::string oldTarget = "written before\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    setUtm32To33("TXT", "CSV");
+    changeFileSettings([&](mainwindow::FileSettings& s) {
+      s.valueWindow = true;
+      std::string* const bounds[] = {&s.xMin, &s.xMax, &s.yMin, &s.yMax};
+      for (std::string* bound : bounds) *bound = "";
+      *bounds[c.bound] = c.text;
+    });
+    const std::string profile = writeProfile("bound" + std::to_string(c.bound) + ".kna", currentProfile());
+    // The window's own settings are sound: only the settings file brings the bound.
+    changeFileSettings([](mainwindow::FileSettings& s) {
+      s.valueWindow = false;
+      s.xMin = s.xMax = s.yMin = s.yMax = "";
+    });
+    scratch_.write("a_out.csv", oldTarget);
+    EXPECT_FALSE(
+        dropBatch("$CONFIG=" + profile + "\r\n$INPUT=" + source + "\r\n$OUTPUT=" + root_ + "a_out.csv\r\n$RUN\r\n"));
+    EXPECT_EQ(readAll(root_ + "a_out.csv"), oldTarget);
+    const std::string said = protocol();
+    EXPECT_NE(said.find(root_ + "a_out.csv: not transformed, the settings file " + profile +
+                        " named before it brings a setting the run cannot use: The file transformation was not "
+                        "started: " +
+                        c.said + "\r\n"),
+              std::string::npos)
+        << said;
+  }
+}
+
 // A source or a target named without its partner, a pattern that gives no file, and files named
 // after the last run are no request carried out: the protocol names each, the run ends with
 // errors, and the pairs beside them run as they are formed.

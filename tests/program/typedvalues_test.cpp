@@ -2,7 +2,8 @@
 // languages: a field that is not wholly a number computes nothing and is named with its text, a
 // point whose source cannot be shown or is gone leaves no result beside it, a bound of the value
 // window that is no number keeps a run from starting, a list that follows the other side returns
-// its EPSG line to "no code", a code 0 is named, and the mode panel speaks the new language at once.
+// its EPSG line to "no code", a code 0 is named, the mode panel speaks the new language at once, and
+// a paste whose 60 characters end inside a value takes nothing and is named.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include "app/winshell.h"
 #include "controls/dlgmsg.h"
 #include "mainwindow/koordtrans.h"
+#include "platform/gui/desktop.h"
 #include "platform/gui/testharness.h"
 #include "started_program.h"
 #include "../support/file_bytes.h"
@@ -98,6 +100,54 @@ TEST_F(TypedValues, AFieldThatIsNoNumberComputesNothingAndIsNamedWithItsText) {
     EXPECT_TRUE(targetEmpty());
     EXPECT_EQ(shown(field), c.typed);  // what the user typed stays for mending, letters as typed
     w.PROSET3DMODUS(false, true);
+  }
+}
+
+// A paste whose first 60 characters end inside a value takes nothing of the text: "48.123" cut to
+// "48." would be computed as another point. The cut is named in the current language, the fields
+// keep what they held, no result stands beside them, and Enter computes the point they hold. A
+// paste of 10,000 characters is one of these.
+TEST_F(TypedValues, APasteCutInsideAValueTakesNothingAndIsNamed) {
+  const std::string cutLatitude = "9.5" + std::string(53, '0') + " 48.123";
+  const auto said = [](const std::string& cut) {
+    return "Nothing was pasted: Paste reads only the first 60 characters of the clipboard, and they end inside a "
+           "value, behind \"" +
+           cut + "\": a value cut short is not taken";
+  };
+  const struct {
+    const char* language;
+    std::string clipboard;
+    std::string message;
+  } cases[] = {
+      {"eng", cutLatitude, said("48.")},
+      {"ger", cutLatitude,
+       "Nichts wurde eingef\xC3\xBCgt: Einf\xC3\xBCgen liest nur die ersten 60 Zeichen der Zwischenablage, und sie "
+       "enden mitten in einem Wert, hinter \"48.\": ein abgeschnittener Wert wird nicht \xC3\xBC"
+       "bernommen"},
+      {"eng", std::string(10000, '7'), said(std::string(60, '7'))},
+  };
+  DTAKOORDTRANS& w = main();
+  gui::Clipboard clipboard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.clipboard.substr(0, 20));
+    switchLanguage(c.language);
+    computedPoint(false);
+    const std::string x = shown(w.ODCKOORDQX);
+    const std::string y = shown(w.ODCKOORDQY);
+    const std::string computedX = shown(w.ODCKOORDZX);
+    clipboard.SetText(c.clipboard);
+    w.ODCKOORDQY->setFocus();
+    gui::pressKey(w.ODCKOORDQY, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(error(), c.message);
+    EXPECT_EQ(shown(w.ODCKOORDQX), x);
+    EXPECT_EQ(shown(w.ODCKOORDQY), y);
+    EXPECT_TRUE(targetEmpty());
+    forgetError();
+    w.ODCKOORDQX->setFocus();
+    gui::pressKey(w.ODCKOORDQX, Qt::Key_Return);
+    gui::pressKey(w.ODCKOORDQY, Qt::Key_Return);
+    EXPECT_EQ(error(), "");
+    EXPECT_EQ(shown(w.ODCKOORDZX), computedX);
   }
 }
 
