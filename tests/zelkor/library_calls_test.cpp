@@ -339,6 +339,16 @@ TEST_F(LibraryCalls, UserDatumShiftsMatchCct) {
     EXPECT_NE(lastError().find("both sides"), std::string::npos) << lastError();
 }
 
+TEST_F(LibraryCalls, AnUnsetUserDatumShiftIsNamedByWhatTheUserSees) {
+    setuserrefsys(0, 0, 0, 0, 0, 0, 0, 0);
+    double x2 = 0, y2 = 0, h2 = 0;
+    EXPECT_FALSE(geo3d(9, 50, 0, 1000, x2, y2, h2));
+    // The window's name, not the library's number of the user reference system.
+    EXPECT_NE(lastError().find("user-defined datum shift is not set"), std::string::npos) << lastError();
+    EXPECT_NE(lastError().find("User reference system window"), std::string::npos) << lastError();
+    EXPECT_EQ(lastError().find("1000"), std::string::npos) << lastError();
+}
+
 TEST_F(LibraryCalls, UserShiftsAndEllipsoidsRefuseValuesOutOfRange) {
     struct Bad {
         const char* what;
