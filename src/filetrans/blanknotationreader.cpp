@@ -597,6 +597,17 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
       refusal_ = h.reason;
       return false;
     }
+    // A sheet in the height's field, its quadrant bare or with text glued to it (`3546 NW12%`), is
+    // no height: its four digits are not one read with text behind them.
+    if (const std::size_t q = h.end + 1;
+        h.end - h.begin == 4 && q < text.size() && text[h.end] == ' ' && quadrantRun(text.substr(q)) > 0) {
+      const std::size_t to = std::min(text.find(sep, q), text.size());
+      const std::string_view word = text.substr(q, std::min(to, text.find(' ', q)) - q);
+      if (isQuadrant(word) || isGluedQuadrant(word)) {
+        refusal_ = kTextHeightNotANumber;
+        return false;
+      }
+    }
     height = h.value;
     tail = h.end;
   }

@@ -36,10 +36,13 @@ constexpr std::size_t kMinNotationChars = 3;
   // the same: a field of at most 11 bytes may be one, blanks and a sign around it.
   for (std::size_t k = 0, b = field.size(); k < b; ++k) {
     if (lettered(field[k]) || lettered(field[--b])) {
-      // Nearly every field with a letter is a notation, which begins with none of these.
-      const std::size_t at = field.find_first_not_of(" \t+-");
-      return field.size() <= 11 && at != std::string_view::npos &&
-             ((field[at] | 0x20) == 'i' || (field[at] | 0x20) == 'n') && writtenInfinityOrNan(field);
+      // Nearly every field with a letter is a notation, longer than these or beginning with none of
+      // their letters.
+      if (field.size() > 11) return false;
+      std::size_t at = 0;
+      while (at < field.size() && (isBlankByte(field[at]) || field[at] == '+' || field[at] == '-')) ++at;
+      return at < field.size() && ((field[at] | 0x20) == 'i' || (field[at] | 0x20) == 'n') &&
+             writtenInfinityOrNan(field);
     }
   }
   const std::string_view word = blankTrimmed(field);

@@ -374,13 +374,24 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
 
   std::string_view rest = fromReadPosition(pieces);
   // The notation is the word that holds the line's first digit, as the classifier finds it: a
-  // notation is cut out of no word, and a word with anything glued to it is no notation.
-  lexer_.reset(rest);
-  Token t = lexer_.next();
-  for (; t.type != TokenType::End; t = lexer_.next()) {
-    if (t.type != TokenType::Word) continue;
-    const std::string_view word = lexer_.text(t);
-    if (std::any_of(word.begin(), word.end(), isDigitChar)) break;
+  // notation is cut out of no word, and a word with anything glued to it is no notation. Nearly
+  // every line begins with its notation, a space, a tab, the semicolon or the line's end behind its
+  // letters and digits: that word's kind is notationRunAt()'s, as its token's would be, without the
+  // lexer's cut.
+  Token t;
+  bool shape = false;
+  const std::size_t first = !rest.empty() && isDigitChar(rest[0]) ? notationRunAt(rest, 0, shape) : 0;
+  if (first > 0 && (first == rest.size() || rest[first] == ' ' || rest[first] == '\t' || rest[first] == ';')) {
+    t.type = TokenType::Word;
+    t.to = static_cast<std::int64_t>(first);
+    t.kind = shape ? WordKind::Notation : WordKind::Number;  // digits, or a number with its exponent
+  } else {
+    lexer_.reset(rest);
+    for (t = lexer_.next(); t.type != TokenType::End; t = lexer_.next()) {
+      if (t.type != TokenType::Word) continue;
+      const std::string_view word = lexer_.text(t);
+      if (std::any_of(word.begin(), word.end(), isDigitChar)) break;
+    }
   }
   if (t.type == TokenType::End) return notAPoint(errorLine, counter);
   // A notation with text glued to it: what is glued may be its height or a part of it, so the
@@ -390,7 +401,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   }
   if (t.kind != WordKind::Notation) return notAPoint(errorLine, counter);
   // A quote that opens the word is none of its letters and digits, nor one that closes it.
-  const std::string_view word = lexer_.text(t);
+  const std::string_view word = rest.substr(static_cast<std::size_t>(t.from), static_cast<std::size_t>(t.to - t.from));
   const std::size_t start = static_cast<std::size_t>(t.from) + (word[0] == '"' ? 1 : 0);
   // The text in front of the notation, kept apart until the point is read: a refused line copies
   // the line as it stands.

@@ -3,6 +3,7 @@
 // number but is none, a sign alone, a name or other text, is asked here and nowhere else.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace vdm::filetrans {
@@ -87,12 +88,21 @@ inline bool notationShape(std::string_view run, unsigned holds) {
   return run.size() >= 3 && (holds & 1u) != 0 && holds != 1u && ((holds & 4u) != 0 || !exponentRunIsNumber(run));
 }
 
+// notationRunMark() of every byte, looked up: runs are looked through on every line.
+inline constexpr std::array<unsigned char, 256> kNotationRunMarks = [] {
+  std::array<unsigned char, 256> marks{};
+  for (int c = 0; c < 256; ++c)
+    marks[static_cast<std::size_t>(c)] = static_cast<unsigned char>(notationRunMark(static_cast<char>(c)));
+  return marks;
+}();
+
 // The end of the run of ASCII letters and digits that begins at `at` of `text` (`at` where none
 // does), and in `notation` whether it has a notation's shape, in one look through the run.
-inline std::size_t notationRunAt(std::string_view text, std::size_t at, bool& notation) {
+[[gnu::always_inline]] inline std::size_t notationRunAt(std::string_view text, std::size_t at, bool& notation) {
   unsigned holds = 0;
   std::size_t k = at;
-  for (unsigned mark = 0; k < text.size() && (mark = notationRunMark(text[k])) != 0; ++k) holds |= mark;
+  for (unsigned mark = 0; k < text.size() && (mark = kNotationRunMarks[static_cast<unsigned char>(text[k])]) != 0; ++k)
+    holds |= mark;
   notation = notationShape(text.substr(at, k - at), holds);
   return k;
 }

@@ -1036,6 +1036,15 @@ std::vector<Row> rows() {
                       {notation(n, -7.5), notation(next, 7)}});
     }
   }
+  // A sheet with text glued to its quadrant in the height's field is no height.
+  for (const char* glued : {"-7.5", "%", "\xC2\xB2", "\xC3\xA9", ":"}) {
+    each.push_back({"a glued sheet in the height's field",
+                    ReaderKind::BlankLineSeparator,
+                    ";",
+                    true,
+                    std::string("3546 NW412;3546 NW12") + glued + ";12.5\n3547 SO;7\n",
+                    {refused(1, {kHeight}), notation("3547 SO", 7)}});
+  }
   // Infinity and not-a-number are names beside notations: the height is the first word behind them
   // that starts like a number.
   for (const ReaderKind reader : {ReaderKind::NotationLineColumn, ReaderKind::NotationAcrossWidth,
