@@ -1106,6 +1106,12 @@ void BlankNotationBlockReader::gluedAlone() {
   if (const int words = notationAhead(0, true); words > 0) return openNotation(static_cast<std::size_t>(words));
   if (gluedHere()) return gluedAlone();
   if (nameDigits) return passWord();
+  if (a.size == 0 && !a.quoted && (a.kind == WordKind::Notation || a.kind == WordKind::GluedNotation)) {
+    // A notation's word too long for a notation, whose bytes are not held: a point of its own,
+    // refused, as a shorter one is written for the transformation to name.
+    queue(false, kTextPointNotANumber, a.from, a.to);
+    return drop(1);
+  }
   const NotationCell& cell = notationCell(NotationFinding::Found, roleOf(a, nameDigits), NotationPlace::Alone);
   if (cell.outcome == NotationOutcome::Text) return passWord();
   // A sign goes with the digits behind it.

@@ -378,37 +378,38 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   // every line begins with its notation, a space, a tab, the semicolon or the line's end behind its
   // letters and digits: that word's kind is notationRunAt()'s, as its token's would be, without the
   // lexer's cut.
-  Token t;
+  std::size_t start = 0, run = 0;  // the notation's letters and digits in `rest`
   bool shape = false;
   const std::size_t first = !rest.empty() && isDigitChar(rest[0]) ? notationRunAt(rest, 0, shape) : 0;
   if (first > 0 && (first == rest.size() || rest[first] == ' ' || rest[first] == '\t' || rest[first] == ';')) {
-    t.type = TokenType::Word;
-    t.to = static_cast<std::int64_t>(first);
-    t.kind = shape ? WordKind::Notation : WordKind::Number;  // digits, or a number with its exponent
+    // Digits alone or a number with its exponent are no notation.
+    if (!shape) return notAPoint(errorLine, counter);
+    run = first;
   } else {
     lexer_.reset(rest);
-    for (t = lexer_.next(); t.type != TokenType::End; t = lexer_.next()) {
+    Token t = lexer_.next();
+    for (; t.type != TokenType::End; t = lexer_.next()) {
       if (t.type != TokenType::Word) continue;
       const std::string_view word = lexer_.text(t);
       if (std::any_of(word.begin(), word.end(), isDigitChar)) break;
     }
+    if (t.type == TokenType::End) return notAPoint(errorLine, counter);
+    // A notation with text glued to it: what is glued may be its height or a part of it, so the
+    // notation has two readings (in 3D it is no height), and nothing of the word is dropped.
+    if (t.kind == WordKind::GluedNotation) {
+      return refuseLine(options_.threeD ? kTextHeightNotANumber : kTextValueAmbiguous, errorLine, counter);
+    }
+    if (t.kind != WordKind::Notation) return notAPoint(errorLine, counter);
+    // A quote that opens the word is none of its letters and digits, nor one that closes it.
+    const std::string_view word = lexer_.text(t);
+    start = static_cast<std::size_t>(t.from) + (word[0] == '"' ? 1 : 0);
+    run = static_cast<std::size_t>(t.to) - start - (word.size() > 1 && word.back() == '"' ? 1 : 0);
   }
-  if (t.type == TokenType::End) return notAPoint(errorLine, counter);
-  // A notation with text glued to it: what is glued may be its height or a part of it, so the
-  // notation has two readings (in 3D it is no height), and nothing of the word is dropped.
-  if (t.kind == WordKind::GluedNotation) {
-    return refuseLine(options_.threeD ? kTextHeightNotANumber : kTextValueAmbiguous, errorLine, counter);
-  }
-  if (t.kind != WordKind::Notation) return notAPoint(errorLine, counter);
-  // A quote that opens the word is none of its letters and digits, nor one that closes it.
-  const std::string_view word = rest.substr(static_cast<std::size_t>(t.from), static_cast<std::size_t>(t.to - t.from));
-  const std::size_t start = static_cast<std::size_t>(t.from) + (word[0] == '"' ? 1 : 0);
   // The text in front of the notation, kept apart until the point is read: a refused line copies
   // the line as it stands.
   const std::string_view inFront = rest.substr(0, start);
   rest.remove_prefix(start);
   // The width cuts the notation's letters and digits.
-  const std::size_t run = static_cast<std::size_t>(t.to) - start - (word.size() > 1 && word.back() == '"' ? 1 : 0);
   const auto widthX = static_cast<std::size_t>(std::max(0, options_.widthX));
   const std::size_t length = widthX == 0 ? run : std::min(widthX, run);
   if (length < 3) return notAPoint(errorLine, counter);

@@ -1036,6 +1036,23 @@ std::vector<Row> rows() {
                       {notation(n, -7.5), notation(next, 7)}});
     }
   }
+  // Found by its blank, a word of a notation's shape alone on its line is written for the
+  // transformation to name, however long: one too long to be held is refused there.
+  for (const std::size_t size : {std::size_t{999}, std::size_t{1000}, std::size_t{5000}}) {
+    for (const std::string unit : {"2020NW", "32UMV0000000000"}) {
+      std::string word;
+      while (word.size() < size) word += unit;
+      word.resize(size);
+      if (word.back() < '0' || word.back() > '9') word.back() = '7';
+      const Expected first = size < 1000 ? notation(word) : refused(1, {kTextPointNotANumber});
+      each.push_back({"a long word of a notation's shape alone on its line",
+                      ReaderKind::BlankAcrossBlank,
+                      ";",
+                      false,
+                      word + "\n3547 SO\n",
+                      {first, notation("3547 SO")}});
+    }
+  }
   // A sheet with text glued to its quadrant in the height's field is no height.
   for (const char* glued : {"-7.5", "%", "\xC2\xB2", "\xC3\xA9", ":"}) {
     each.push_back({"a glued sheet in the height's field",
