@@ -1053,6 +1053,24 @@ std::vector<Row> rows() {
                       {first, notation("3547 SO")}});
     }
   }
+  // At a separator a notation with text glued to it is refused for its two readings, whether or not
+  // the separator stands behind it: it is no notation beside other text.
+  for (const char* glued : {"/12.5", "(12.5)", "%", ":", "\xC3\xA9"}) {
+    for (const char* separator : {";", ""}) {
+      each.push_back({"a glued notation at a separator",
+                      ReaderKind::NotationAcrossSeparator,
+                      ";",
+                      false,
+                      std::string("32UMU1234567890") + glued + separator + "\n33UUP1234567890;\n",
+                      {refused(1, {kValueBehind}), notation("33UUP1234567890")}});
+    }
+    each.push_back({"a glued sheet at the blank separator",
+                    ReaderKind::BlankAcrossSeparator,
+                    " ",
+                    false,
+                    std::string("3546 NW12") + glued + "\n3547 SO\n",
+                    {refused(1, {kValueBehind}), notation("3547 SO")}});
+  }
   // A sheet with text glued to its quadrant in the height's field is no height.
   for (const char* glued : {"-7.5", "%", "\xC2\xB2", "\xC3\xA9", ":"}) {
     each.push_back({"a glued sheet in the height's field",
