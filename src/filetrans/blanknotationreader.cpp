@@ -504,7 +504,6 @@ TextLexer& BlankNotationLineReader::wholeLineLexer() {
 }
 
 bool BlankNotationLineReader::separatedNotation(std::string_view text, SeparatedNotation& at) {
-  const char d = options_.decimalCommaSource ? ',' : '.';
   std::size_t& s = at.s;
   s = text.size();
   FieldNotation& found = at.found;
@@ -550,14 +549,12 @@ bool BlankNotationLineReader::separatedNotation(std::string_view text, Separated
         found.end - found.start == 4 && allDigits(text.substr(found.start, 4))) {
       // Four digits and the blank separator: the sheet's quadrant may stand in the next field.
       const std::string_view next = text.substr(field.behind.from, field.behind.to - field.behind.from);
-      const std::size_t run = quadrantRun(next);
-      if (run > 0 && run < next.size() && !isAlnumChar(next[run]) &&
-          startsLikeNumber(text, field.behind.from + run, d)) {
-        // What a number may start with glued to it: two readings.
+      if (isGluedQuadrant(next)) {
+        // Text glued to it: two readings.
         refusal_ = kTextValueAmbiguous;
         return false;
       }
-      if (run > 0 && run == next.size()) {
+      if (isQuadrant(next)) {
         quadrantFrom = field.behind.from;
         quadrantTo = s = field.behind.to;
       }

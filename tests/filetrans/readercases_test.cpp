@@ -1071,9 +1071,9 @@ std::vector<Row> rows() {
                     std::string("3546 NW12") + glued + "\n3547 SO\n",
                     {refused(1, {kValueBehind}), notation("3547 SO")}});
   }
-  // A sheet with text glued to its quadrant in the height's field is no height.
-  for (const char* glued : {"-7.5", "%", "\xC2\xB2", "\xC3\xA9", ":"}) {
-    each.push_back({"a glued sheet in the height's field",
+  // A sheet in the height's field, its quadrant bare or with text glued to it, is no height.
+  for (const char* glued : {"", "-7.5", "%", "\xC2\xB2", "\xC3\xA9", ":"}) {
+    each.push_back({"a sheet in the height's field",
                     ReaderKind::BlankLineSeparator,
                     ";",
                     true,
