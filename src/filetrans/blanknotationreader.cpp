@@ -19,12 +19,6 @@ namespace {
 
 std::string_view separatorOf(const FileOptions& options) { return separatorOrDefault(options.sourceSeparator); }
 
-// True for the bytes besides digits that a number may start with glued to a notation's end: a sign,
-// a decimal mark, a quote, and every byte beyond ASCII (a minus sign U+2212, a full-width digit).
-bool mayGlueNumberByte(char c) {
-  return c == '-' || c == '+' || c == '.' || c == ',' || c == '"' || static_cast<unsigned char>(c) >= 0x80;
-}
-
 // ---- Sheets and notations among the lexer's words ----
 
 bool allDigits(std::string_view w) {
@@ -49,14 +43,8 @@ std::size_t quadrantRun(std::string_view w) {
   return to;
 }
 bool isQuadrant(std::string_view w) { return quadrantRun(w) == w.size() && !w.empty(); }
-// A quadrant with what a number may start with glued to it (`NW12-7.5`, `NW12"5"`).
-bool gluedBehindRun(std::string_view w, std::size_t run, char decimalMark) {
-  if (run == 0 || run >= w.size() || isAlnumChar(w[run])) return false;
-  if (mayGlueNumberByte(w[run]) && startsLikeNumber(w, run, decimalMark)) return true;
-  // Other punctuation in front of digits (`NW12/12.5`, `NW12(12.5)`).
-  return std::any_of(w.begin() + static_cast<std::ptrdiff_t>(run), w.end(), [](char c) { return isDigitChar(c); });
-}
-bool isGluedQuadrant(std::string_view w, char decimalMark) { return gluedBehindRun(w, quadrantRun(w), decimalMark); }
+// A quadrant with text glued to it (`NW12-7.5`, `NW12"5"`, `NW12/12.5`, `NW12é`).
+bool isGluedQuadrant(std::string_view w) { return gluedBehind(w, quadrantRun(w)); }
 
 // The run of ASCII letters and digits that begins the word.
 std::size_t alnumRun(std::string_view w) {
@@ -88,7 +76,7 @@ constexpr std::array<unsigned char, 256> kAlnumMarks = [] {
 }();
 
 // Asked of every word the reader by the sheet's blank looks at.
-WordShape shapeOf(std::string_view w, char decimalMark) {
+WordShape shapeOf(std::string_view w) {
   WordShape s;
   unsigned marks = 0;
   for (unsigned m = 0; s.run < w.size() && (m = kAlnumMarks[static_cast<unsigned char>(w[s.run])]) != 0; ++s.run)
@@ -99,8 +87,8 @@ WordShape shapeOf(std::string_view w, char decimalMark) {
   s.sheetDigits = s.whole && s.runDigits && s.run == 4;
   const std::size_t quadrant = quadrantRun(w);
   s.quadrant = quadrant != 0 && quadrant == w.size();
-  s.gluedQuadrant = quadrant != 0 && !s.quadrant && gluedBehindRun(w, quadrant, decimalMark);
-  s.gluedRun = !s.whole && gluedBehindRun(w, s.run, decimalMark);
+  s.gluedQuadrant = !s.quadrant && gluedBehind(w, quadrant);
+  s.gluedRun = !s.whole && gluedBehind(w, s.run);
   s.pairRun = s.whole ? s.run : s.run == 0 || s.gluedRun || static_cast<unsigned char>(w[s.run]) >= 0x80 ? 0 : s.run;
   return s;
 }
@@ -124,9 +112,9 @@ bool pairShapeOf(const WordShape& a, WordKind aKind, const WordShape& b, std::si
   }
   return isQuadrant(b.text);
 }
-bool gluedSheetAt(const std::vector<SheetWord>& words, std::size_t i, char decimalMark) {
+bool gluedSheetAt(const std::vector<SheetWord>& words, std::size_t i) {
   return i + 1 < words.size() && words[i].text.size() == 4 && allDigits(words[i].text) && !words[i].quoted &&
-         words[i + 1].joined && !words[i + 1].quoted && isGluedQuadrant(words[i + 1].text, decimalMark);
+         words[i + 1].joined && !words[i + 1].quoted && isGluedQuadrant(words[i + 1].text);
 }
 
 // Two words of letters and digits parted by one space, a letter among them, that are no name with
@@ -134,28 +122,24 @@ bool gluedSheetAt(const std::vector<SheetWord>& words, std::size_t i, char decim
 // height): a notation with a blank that is no sheet (`32U 12345`).
 // The run of letters and digits of a second word that ends a pair: the word whole, or its run where
 // punctuation that glues no number to it stands behind (`32U 12345:`); 0 where none does.
-std::size_t pairRun(std::string_view b, char decimalMark) {
+std::size_t pairRun(std::string_view b) {
   const std::size_t run = alnumRun(b);
-  if (run == b.size() || run == 0) return run;
-  return gluedBehindRun(b, run, decimalMark) || isLetterChar(b[run]) || static_cast<unsigned char>(b[run]) >= 0x80
-             ? 0
-             : run;
+  return run == b.size() ? run : 0;
 }
 
-bool pairAt(const std::vector<SheetWord>& words, std::size_t i, char decimalMark) {
+bool pairAt(const std::vector<SheetWord>& words, std::size_t i) {
   if (i + 1 >= words.size() || !words[i + 1].oneSpace || words[i].quoted || words[i + 1].quoted) return false;
   const std::string_view b = words[i + 1].text;
-  const std::size_t run = pairRun(b, decimalMark);
+  const std::size_t run = pairRun(b);
   return pairShape(words[i].text, words[i].kind, b.substr(0, run),
                    run == b.size() ? words[i + 1].kind : WordKind::Text);
 }
 // Such a pair with what a number may start with glued to its second word (`32U 12345.5`).
-bool gluedPairAt(const std::vector<SheetWord>& words, std::size_t i, char decimalMark) {
+bool gluedPairAt(const std::vector<SheetWord>& words, std::size_t i) {
   if (i + 1 >= words.size() || !words[i + 1].oneSpace || words[i].quoted || words[i + 1].quoted) return false;
   const std::string_view b = words[i + 1].text;
   const std::size_t run = alnumRun(b);
-  return gluedBehindRun(b, run, decimalMark) &&
-         pairShape(words[i].text, words[i].kind, b.substr(0, run), WordKind::Text);
+  return gluedBehind(b, run) && pairShape(words[i].text, words[i].kind, b.substr(0, run), WordKind::Text);
 }
 
 // Digits alone right behind a name's word on its line (`Pkt 12`, `Süd 2`), the name from word
@@ -184,9 +168,8 @@ bool valueWord(const std::vector<SheetWord>& words, std::size_t k) {
 
 // The notation among a line's words: the first sheet with its quadrant, or the first other notation
 // with a blank in front of no sheet, within `width` characters (0: any); a sheet whose quadrant has
-// what a number may start with glued to it is `glued`.
-NotationFound notationAmong(const std::vector<SheetWord>& words, std::string_view text, std::size_t width,
-                            char decimalMark) {
+// text glued to it is `glued`.
+NotationFound notationAmong(const std::vector<SheetWord>& words, std::string_view text, std::size_t width) {
   NotationFound out;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (sheetAt(words, i)) {
@@ -201,12 +184,12 @@ NotationFound notationAmong(const std::vector<SheetWord>& words, std::string_vie
         return out;
       }
     }
-    if (gluedSheetAt(words, i, decimalMark) || (gluedPairAt(words, i, decimalMark) && !sheetAt(words, i + 1))) {
+    if (gluedSheetAt(words, i) || (gluedPairAt(words, i) && !sheetAt(words, i + 1))) {
       out.glued = true;
       return out;
     }
-    if (pairAt(words, i, decimalMark) && !sheetAt(words, i + 1) && !gluedSheetAt(words, i + 1, decimalMark)) {
-      std::size_t end = words[i + 1].from + pairRun(words[i + 1].text, decimalMark);
+    if (pairAt(words, i) && !sheetAt(words, i + 1) && !gluedSheetAt(words, i + 1)) {
+      std::size_t end = words[i + 1].from + pairRun(words[i + 1].text);
       if (width != 0 && end - words[i].from > width) {
         // A width that ends on the blank or in front of it leaves no notation with a blank.
         if (width <= words[i].text.size() + 1) return out;
@@ -521,7 +504,6 @@ TextLexer& BlankNotationLineReader::wholeLineLexer() {
 }
 
 bool BlankNotationLineReader::separatedNotation(std::string_view text, SeparatedNotation& at) {
-  const char d = options_.decimalCommaSource ? ',' : '.';
   std::size_t& s = at.s;
   s = text.size();
   FieldNotation& found = at.found;
@@ -533,13 +515,13 @@ bool BlankNotationLineReader::separatedNotation(std::string_view text, Separated
     // of it (`GR 3546 NW412`): they pass.
     const std::vector<SheetWord>& words = lineWords(text);
     for (std::size_t i = 0; i < words.size(); ++i) {
-      if (gluedSheetAt(words, i, d)) {
+      if (gluedSheetAt(words, i)) {
         // What a number may start with glued to its quadrant: two readings.
         refusal_ = kTextValueAmbiguous;
         return false;
       }
       if (!sheetAt(words, i)) continue;
-      if (options_.threeD && (sheetAt(words, i + 2) || gluedSheetAt(words, i + 2, d))) {
+      if (options_.threeD && (sheetAt(words, i + 2) || gluedSheetAt(words, i + 2))) {
         // A sheet, or one with a word glued to it, where the height stands is no height.
         refusal_ = kTextHeightNotANumber;
         return false;
@@ -567,14 +549,12 @@ bool BlankNotationLineReader::separatedNotation(std::string_view text, Separated
         found.end - found.start == 4 && allDigits(text.substr(found.start, 4))) {
       // Four digits and the blank separator: the sheet's quadrant may stand in the next field.
       const std::string_view next = text.substr(field.behind.from, field.behind.to - field.behind.from);
-      const std::size_t run = quadrantRun(next);
-      if (run > 0 && run < next.size() && !isAlnumChar(next[run]) &&
-          startsLikeNumber(text, field.behind.from + run, d)) {
-        // What a number may start with glued to it: two readings.
+      if (isGluedQuadrant(next)) {
+        // Text glued to it: two readings.
         refusal_ = kTextValueAmbiguous;
         return false;
       }
-      if (run > 0 && run == next.size()) {
+      if (isQuadrant(next)) {
         quadrantFrom = field.behind.from;
         quadrantTo = s = field.behind.to;
       }
@@ -613,6 +593,17 @@ bool BlankNotationLineReader::bySeparator(std::string& notation, double& height)
     if (h.is != NotationHeight::Is::Read) {
       refusal_ = h.reason;
       return false;
+    }
+    // A sheet in the height's field, its quadrant bare or with text glued to it (`3546 NW12%`), is
+    // no height: its four digits are not one read with text behind them.
+    if (const std::size_t q = h.end + 1;
+        h.end - h.begin == 4 && q < text.size() && text[h.end] == ' ' && quadrantRun(text.substr(q)) > 0) {
+      const std::size_t to = std::min(text.find(sep, q), text.size());
+      const std::string_view word = text.substr(q, std::min(to, text.find(' ', q)) - q);
+      if (isQuadrant(word) || isGluedQuadrant(word)) {
+        refusal_ = kTextHeightNotANumber;
+        return false;
+      }
     }
     height = h.value;
     tail = h.end;
@@ -673,7 +664,6 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     if (pieces) record_.before.assign(text.substr(0, cut));
     text = text.substr(cut);
   }
-  const char d = options_.decimalCommaSource ? ',' : '.';
   // In 2D nothing behind a sheet that begins the line changes its point: most lines are read from
   // their first two words.
   lineWords(text, options_.threeD ? SIZE_MAX : 2);
@@ -684,7 +674,7 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     found.last = 1;
     found.end = words_[1].to;
   } else {
-    found = notationAmong(moreWords(SIZE_MAX), text, width, d);
+    found = notationAmong(moreWords(SIZE_MAX), text, width);
   }
   const std::vector<SheetWord>& words = words_;
   if (found.glued) {
@@ -882,7 +872,7 @@ const BlankNotationBlockReader::Item& BlankNotationBlockReader::peekMore(std::si
       const std::string_view text = stream_.text(t.from, t.to);
       std::memcpy(it.bytes, text.data(), text.size());
       it.size = text.size();
-      it.shape = shapeOf(text, options_.decimalCommaSource ? ',' : '.');
+      it.shape = shapeOf(text);
       // One blank that is a space: the notation's inner blank. Its byte tells where the stream still
       // holds it; where the stream has dropped it, one blank of one byte that is no tab stands there.
       const std::int64_t before = t.from - 1;
@@ -1113,6 +1103,12 @@ void BlankNotationBlockReader::gluedAlone() {
   if (const int words = notationAhead(0, true); words > 0) return openNotation(static_cast<std::size_t>(words));
   if (gluedHere()) return gluedAlone();
   if (nameDigits) return passWord();
+  if (a.size == 0 && !a.quoted && (a.kind == WordKind::Notation || a.kind == WordKind::GluedNotation)) {
+    // A notation's word too long for a notation, whose bytes are not held: a point of its own,
+    // refused, as a shorter one is written for the transformation to name.
+    queue(false, kTextPointNotANumber, a.from, a.to);
+    return drop(1);
+  }
   const NotationCell& cell = notationCell(NotationFinding::Found, roleOf(a, nameDigits), NotationPlace::Alone);
   if (cell.outcome == NotationOutcome::Text) return passWord();
   // A sign goes with the digits behind it.
@@ -1184,8 +1180,7 @@ void BlankNotationBlockReader::besideWord(bool nameDigits) {
 }
 
 NotationRole BlankNotationBlockReader::roleOf(const Item& w, bool nameDigits) {
-  // A lone mark is a sign where a value stands right behind it.
-  return notationRole(w.kind, w.quoted, nameDigits, [this] { return valueBehind(); });
+  return notationRole(w.kind, w.quoted, nameDigits, [&] { return partedSign(w.text(), valueBehind()); });
 }
 
 int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {

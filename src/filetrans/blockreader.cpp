@@ -294,7 +294,6 @@ class WidthNotations {
     bool nameDigits = false;
     bool hasValue = false;
     double value = 0.0;
-    std::size_t letters = 0;  // a notation's letters and digits at the word's start; 0: the word's
   };
 
   Word wordOf(const Token& t, std::string_view text) const;
@@ -404,11 +403,12 @@ static_assert(sameAloneAndInFront());
 // Asked of every word: inlined.
 [[gnu::always_inline]] inline WidthNotations::Word WidthNotations::wordOf(const Token& t, std::string_view text) const {
   Word w;
-  // Digits alone right behind a name's word are the name's. A lone mark is taken for a sign: its
-  // fate waits for the word behind it, with a value there that value's sign, else text.
+  // Digits alone right behind a name's word are the name's. A sign's fate waits for the word behind
+  // it, with a value there that value's sign, else text.
   w.nameDigits = t.kind == WordKind::Number && behindName_ && t.blankInFront && !t.overlong && !text.empty() &&
                  std::all_of(text.begin(), text.end(), isDigitChar);
-  w.role = notationRole(t.kind, t.quoted, w.nameDigits, [] { return true; });
+  // Whether a value stands behind a sign the word behind it tells: it waits for that word.
+  w.role = notationRole(t.kind, t.quoted, w.nameDigits, [&] { return partedSign(text, true); });
   if (t.kind == WordKind::Notation) {
     w.notation = true;
     return w;
@@ -416,22 +416,6 @@ static_assert(sameAloneAndInFront());
   if (t.hasValue) {
     w.value = t.value;
     w.hasValue = true;
-  }
-  if (t.kind != WordKind::Text || t.quoted) return w;
-  // A notation with other punctuation glued to it in front of digits (`32UMV1234512345/12.5`,
-  // `32UMV1234512345(12.5)`): the digits may be its height, the notation has two readings. With
-  // punctuation alone behind it (`32UMV1234512345:`) it is a notation, the punctuation parting it
-  // from what follows.
-  if (t.overlong || text.empty()) return w;
-  bool notation = false;
-  const std::size_t run = notationRunAt(text, 0, notation);
-  if (!notation) return w;
-  const std::string_view behind = text.substr(run);
-  if (std::any_of(behind.begin(), behind.end(), isDigitChar)) {
-    w.role = NotationRole::Glued;
-  } else if (std::all_of(behind.begin(), behind.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    w.notation = true;
-    w.letters = run;
   }
   return w;
 }
@@ -493,10 +477,12 @@ void WidthNotations::markAsText(Span sign) {
     sign_ = {t.from, t.to};
     return;
   }
+  // Away from a height a sign passes as the table says, and the value behind it has the fate of
+  // its own kind: neither is lost.
+  signAsText(sign);
   const NotationPlace place = open_.is ? NotationPlace::Behind : NotationPlace::Alone;
-  const NotationRole role = sign.first >= 0 ? NotationRole::Sign : w.role;
-  const NotationCell& cell = notationCell(NotationFinding::Found, role, place);
-  const std::int64_t from = sign.first >= 0 ? sign.first : t.from;
+  const NotationCell& cell = notationCell(NotationFinding::Found, w.role, place);
+  const std::int64_t from = t.from;
   switch (cell.outcome) {
     case NotationOutcome::Text:
       note({from, t.to}, w.nameDigits ? WordFate::Kept : WordFate::Text);
@@ -579,9 +565,7 @@ void WidthNotations::heightAt(const Token& t, std::string_view text, const Word&
     return refuse(notationWhy(cell, threeD_), -1, -1);
   }
   const std::size_t quote = text[0] == '"' ? 1 : 0;
-  const std::string_view letters =
-      w.letters > 0 ? std::string_view(text.data(), w.letters)
-                    : std::string_view(text.data() + quote, text.size() - quote - (t.quoted ? 1 : 0));
+  const std::string_view letters(text.data() + quote, text.size() - quote - (t.quoted ? 1 : 0));
   open_.seek = threeD_ ? Seek::Height : Seek::Behind;
   if (width_ == 0 || letters.size() <= static_cast<std::size_t>(width_)) {
     openNotation().assign(letters);

@@ -21,26 +21,6 @@ namespace {
 
 constexpr std::size_t kMinNotationChars = 3;
 
-// True when the field is infinity or not-a-number as a number may be written: `inf`, `infinity` or
-// `nan` in either case, a sign in front and blanks around allowed.
-bool writtenInfinityOrNan(std::string_view field) {
-  // Nearly every field with a letter is a notation, whose first character is none of these.
-  std::size_t at = 0;
-  while (at < field.size() && (isBlankByte(field[at]) || field[at] == '+' || field[at] == '-')) ++at;
-  if (at == field.size() || ((field[at] | 0x20) != 'i' && (field[at] | 0x20) != 'n')) return false;
-  std::string_view word = blankTrimmed(field);
-  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
-  // An ASCII letter and its capital differ in the bit 0x20 alone.
-  const auto is = [&](std::string_view lower) {
-    if (word.size() != lower.size()) return false;
-    for (std::size_t k = 0; k < word.size(); ++k) {
-      if (static_cast<char>(word[k] | 0x20) != lower[k]) return false;
-    }
-    return true;
-  };
-  return is("inf") || is("infinity") || is("nan");
-}
-
 // True when a notation's field holds a number (`123`, `1e2`, blanks around it): a number is never
 // a notation, and written as one it would be passed on as a notation the transformation reads
 // some other way. A field with a letter besides an exponent's is none; only another one is asked
@@ -55,7 +35,15 @@ bool writtenInfinityOrNan(std::string_view field) {
   // end (`1010 NW1`). Infinity and not-a-number are written with letters alone, and are numbers all
   // the same: a field of at most 11 bytes may be one, blanks and a sign around it.
   for (std::size_t k = 0, b = field.size(); k < b; ++k) {
-    if (lettered(field[k]) || lettered(field[--b])) return field.size() <= 11 && writtenInfinityOrNan(field);
+    if (lettered(field[k]) || lettered(field[--b])) {
+      // Nearly every field with a letter is a notation, longer than these or beginning with none of
+      // their letters.
+      if (field.size() > 11) return false;
+      std::size_t at = 0;
+      while (at < field.size() && (isBlankByte(field[at]) || field[at] == '+' || field[at] == '-')) ++at;
+      return at < field.size() && ((field[at] | 0x20) == 'i' || (field[at] | 0x20) == 'n') &&
+             writtenInfinityOrNan(field);
+    }
   }
   const std::string_view word = blankTrimmed(field);
   return !word.empty() && wordKind(word, {mark, true}) == WordKind::Number;

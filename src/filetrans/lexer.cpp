@@ -93,17 +93,6 @@ bool decimalValue(std::string_view word, char mark, double& value) {
   return true;
 }
 
-bool namedNumber(std::string_view word) {
-  const auto is = [&](std::string_view name) {
-    if (word.size() != name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      if ((word[i] | 0x20) != name[i]) return false;
-    }
-    return true;
-  };
-  return is("nan") || is("inf") || is("infinity");
-}
-
 // The kind (and value) of a word of ASCII bytes that opens with no quote and holds no blank, whose
 // bytes' shapes or-ed are `shapes`, as wordKind() and readPlainNumber() give it; false for a word
 // only they can tell.
@@ -125,7 +114,7 @@ bool namedNumber(std::string_view word) {
     t.kind = WordKind::NumberLike;
     return true;
   }
-  if (namedNumber(word)) return false;
+  if (!rules.notations && infinityOrNanWord(word)) return false;
   t.kind = WordKind::Name;
   return true;
 }

@@ -105,10 +105,10 @@ inline constexpr const NotationCell& notationCell(NotationFinding finding, Notat
 // The role of a word beside notations, from its token: its kind, whether it is quoted, and whether
 // it is digits alone behind a name's word on its line (`Pkt 12`: the name's). A quoted word is one
 // word, text unless the number rule reads it or a notation has text glued to it. A lone mark is a
-// sign where the reader takes it for one: `isSign()` is asked of lone marks only, since each reader
-// tells a sign its own way (signs alone, a value right behind it, or the word behind it decides).
+// sign where partedSign() says so of it (`sign()` is asked of lone marks only): every reader asks
+// that one rule, telling it only whether a value stands right behind the mark.
 template <class IsSign>
-constexpr NotationRole notationRole(WordKind kind, bool quoted, bool nameDigits, IsSign isSign) {
+constexpr NotationRole notationRole(WordKind kind, bool quoted, bool nameDigits, IsSign sign) {
   if (nameDigits) return NotationRole::Name;
   switch (kind) {
     case WordKind::Number:
@@ -118,7 +118,7 @@ constexpr NotationRole notationRole(WordKind kind, bool quoted, bool nameDigits,
     case WordKind::NumberLike:
       return quoted ? NotationRole::Quoted : NotationRole::NumberLike;
     case WordKind::LoneMark:
-      return quoted ? NotationRole::Quoted : isSign() ? NotationRole::Sign : NotationRole::Remark;
+      return quoted ? NotationRole::Quoted : sign() ? NotationRole::Sign : NotationRole::Remark;
     case WordKind::Name:
       return quoted ? NotationRole::Quoted : NotationRole::Code;
     case WordKind::Notation:

@@ -112,8 +112,8 @@ struct StreamPointReader::NotationTokens {
   }
 
   static NotationCell cellOf(const Word& w, NotationPlace place, std::string_view text) {
-    // A decimal mark alone is no sign.
-    const NotationRole role = notationRole(w.kind, w.quoted, w.nameDigits, [&] { return onlySigns(text); });
+    // A sign shares its field with what stands behind it: the field is a value's.
+    const NotationRole role = notationRole(w.kind, w.quoted, w.nameDigits, [&] { return partedSign(text, true); });
     return notationCell(NotationFinding::BySeparator, role, place);
   }
 

@@ -15,26 +15,6 @@ namespace vdm::filetrans {
 
 namespace {
 
-// notationRunMark() of every byte, looked up: the notation's run is the longest stretch a line
-// of notations by width is searched for.
-constexpr std::array<unsigned char, 256> kRunMarks = [] {
-  std::array<unsigned char, 256> marks{};
-  for (int c = 0; c < 256; ++c)
-    marks[static_cast<std::size_t>(c)] = static_cast<unsigned char>(notationRunMark(static_cast<char>(c)));
-  return marks;
-}();
-
-// notationRunAt() of the run that begins the text.
-std::size_t notationRunFromStart(std::string_view text, bool& notation) {
-  unsigned holds = 0;
-  std::size_t k = 0;
-  for (unsigned mark = 0; k < text.size() && (mark = kRunMarks[static_cast<unsigned char>(text[k])]) != 0; ++k) {
-    holds |= mark;
-  }
-  notation = notationShape(text.substr(0, k), holds);
-  return k;
-}
-
 // A text line holds no control characters but the tab: a line with them is no point, whatever
 // digits it holds (a binary file read as text).
 bool holdsControlCharacters(std::string_view line) {
@@ -91,15 +71,6 @@ std::size_t characterAt(std::string_view text, int position) {
   std::size_t at = 0;
   for (int passed = 1; passed < position && at < text.size(); ++passed) at += characterBytes(text, at);
   return std::min(at, text.size());
-}
-
-// True when `c`, right behind a notation's letters and digits, may glue text to it that a number
-// may start with: the quote, a sign, the comma and the point (either decimal mark), all below 64 in
-// ASCII, or a byte beyond ASCII (a minus sign U+2212).
-bool mayGlueToNotation(char c) {
-  constexpr std::uint64_t kGlue = 1ULL << '"' | 1ULL << '+' | 1ULL << ',' | 1ULL << '-' | 1ULL << '.';
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 0x80 || (b < 64 && ((kGlue >> b) & 1U) != 0);
 }
 
 // The same rules with a separator.
@@ -402,11 +373,19 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   if (const int code = frame(pieces, errorLine, counter); code >= 0) return code;
 
   std::string_view rest = fromReadPosition(pieces);
-  // The notation begins the word that holds the line's first digit (behind a quote that opens it):
-  // a notation is cut out of no word. Nearly every line begins with it: a digit at its start is
-  // the first digit, in the line's first word.
-  std::size_t start = 0;
-  if (rest.empty() || !isDigitChar(rest[0])) {
+  // The notation is the word that holds the line's first digit, as the classifier finds it: a
+  // notation is cut out of no word, and a word with anything glued to it is no notation. Nearly
+  // every line begins with its notation, a space, a tab, the semicolon or the line's end behind its
+  // letters and digits: that word's kind is notationRunAt()'s, as its token's would be, without the
+  // lexer's cut.
+  std::size_t start = 0, run = 0;  // the notation's letters and digits in `rest`
+  bool shape = false;
+  const std::size_t first = !rest.empty() && isDigitChar(rest[0]) ? notationRunAt(rest, 0, shape) : 0;
+  if (first > 0 && (first == rest.size() || rest[first] == ' ' || rest[first] == '\t' || rest[first] == ';')) {
+    // Digits alone or a number with its exponent are no notation.
+    if (!shape) return notAPoint(errorLine, counter);
+    run = first;
+  } else {
     lexer_.reset(rest);
     Token t = lexer_.next();
     for (; t.type != TokenType::End; t = lexer_.next()) {
@@ -415,33 +394,25 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
       if (std::any_of(word.begin(), word.end(), isDigitChar)) break;
     }
     if (t.type == TokenType::End) return notAPoint(errorLine, counter);
-    start = static_cast<std::size_t>(t.from) + (rest[static_cast<std::size_t>(t.from)] == '"' ? 1 : 0);
+    // A notation with text glued to it: what is glued may be its height or a part of it, so the
+    // notation has two readings (in 3D it is no height), and nothing of the word is dropped.
+    if (t.kind == WordKind::GluedNotation) {
+      return refuseLine(options_.threeD ? kTextHeightNotANumber : kTextValueAmbiguous, errorLine, counter);
+    }
+    if (t.kind != WordKind::Notation) return notAPoint(errorLine, counter);
+    // A quote that opens the word is none of its letters and digits, nor one that closes it.
+    const std::string_view word = lexer_.text(t);
+    start = static_cast<std::size_t>(t.from) + (word[0] == '"' ? 1 : 0);
+    run = static_cast<std::size_t>(t.to) - start - (word.size() > 1 && word.back() == '"' ? 1 : 0);
   }
   // The text in front of the notation, kept apart until the point is read: a refused line copies
   // the line as it stands.
   const std::string_view inFront = rest.substr(0, start);
   rest.remove_prefix(start);
-
+  // The width cuts the notation's letters and digits.
   const auto widthX = static_cast<std::size_t>(std::max(0, options_.widthX));
-  const std::size_t widest = widthX == 0 ? rest.size() : std::min(widthX, rest.size());
-  // Digits alone or a number with its exponent (`123`, `1e2`) are no notation, however a width
-  // cuts them: the line holds none, as one read by separator.
-  bool shape = false;
-  const std::size_t runEnd = notationRunFromStart(rest, shape);
-  const std::size_t length = std::min(runEnd, widest);
-  if (length < 3 || !shape) return notAPoint(errorLine, counter);
-  // What a number may start with, glued to the notation's end, may be its height or a part of it:
-  // in 2D the notation has two readings and is refused (in 3D the height rule refuses it as no
-  // height). Only a mark, a sign or a quote right behind the letters and digits glues text to them:
-  // the word's kind is asked only then.
-  if (!options_.threeD && runEnd < rest.size() && mayGlueToNotation(rest[runEnd])) {
-    // The notation's word, up to a blank of any width.
-    wordLexer_.reset(rest);
-    const char mark = options_.decimalCommaSource ? ',' : '.';
-    if (wordKind(wordLexer_.text(wordLexer_.next()), {mark, true}) == WordKind::GluedNotation) {
-      return refuseLine(kTextValueAmbiguous, errorLine, counter);
-    }
-  }
+  const std::size_t length = widthX == 0 ? run : std::min(widthX, run);
+  if (length < 3) return notAPoint(errorLine, counter);
   const std::string_view notation(rest.data(), length);
   rest.remove_prefix(length);
   const std::size_t restAt = line_.size() - rest.size();  // behind the notation, in the line

@@ -16,9 +16,6 @@ namespace vdm::filetrans {
 inline constexpr std::string_view kWordDelimiters = " ;,\t";
 inline constexpr const char* kQuote = "\"";
 
-// The one blank a notation with a blank holds inside ("3546 NW"): a space, no other blank.
-inline bool isNotationInnerBlank(char c) { return c == ' '; }
-
 // True when a full-width digit stands at `at`.
 inline bool wideDigitAt(std::string_view text, std::size_t at) {
   return at + 2 < text.size() && text[at] == '\xEF' && text[at + 1] == '\xBC' &&
@@ -61,17 +58,6 @@ inline constexpr std::string_view kBlankBytes = " \t";
 inline bool isOneByteBlank(char c) { return isBlankByte(c) || c == '\xA0'; }
 
 inline bool isLineBreakByte(char c) { return c == '\n' || c == '\r'; }
-
-// True when the character at `at` ends a line: a line feed or a carriage return.
-inline bool lineBreakAt(std::string_view text, std::size_t at) {
-  return at < text.size() && (text[at] == '\n' || text[at] == '\r');
-}
-
-// A blank around a field: a blank byte, except a tab that is the separator, as two tabs in a row
-// enclose an empty field.
-inline bool isFieldBlank(char c, std::string_view separator) {
-  return isBlankByte(c) && !(c == '\t' && separator == "\t");
-}
 
 // Length in bytes of the blank that starts at `at`, 0 when none does. Blanks are the space and the
 // tab, and in UTF-8 the no-break space (U+00A0), the thin space (U+2009) and the narrow no-break

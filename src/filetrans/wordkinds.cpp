@@ -16,15 +16,6 @@ bool letterAt(std::string_view word, std::size_t at) {
   return isLetterChar(word[at]) || (static_cast<unsigned char>(word[at]) >= 0x80 && fieldLetterLength(word, at) > 0);
 }
 
-bool named(std::string_view word, std::string_view name) {
-  if (word.size() != name.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = word[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i]) return false;
-  }
-  return true;
-}
-
 // Signs and decimal marks alone, at least one.
 bool onlyMarks(std::string_view word, char decimalMark) {
   if (word.empty()) return false;
@@ -79,26 +70,17 @@ std::size_t notationRunEnd(std::string_view word) {
 }  // namespace
 
 // In a source of notations, the kind of a word that begins with a notation's letters and digits (a
-// quote in front of them aside); none for any other word.
-std::optional<WordKind> notationKindOf(std::string_view word, char d) {
+// quote in front of them aside); none for any other word. The one glue rule: whatever stands glued
+// behind the letters and digits, a mark, a sign, a letter beyond ASCII, a quoted text, makes the
+// word the notation and more, never a notation and never text that passes. Only a quote that
+// closes the one that opened the word, at its end, is no glue.
+std::optional<WordKind> notationKindOf(std::string_view word) {
   const std::size_t quote = word[0] == '"' ? 1 : 0;
   const std::string_view rest = word.substr(quote);
   const std::size_t run = notationRunEnd(rest);
   if (run == 0) return std::nullopt;
-  if (run == rest.size()) return WordKind::Notation;
-  const char c = rest[run];
-  if (c == '"') {
-    // A quote closes the word only where one opened it, and only at its end. Behind it, or in
-    // place of it, a number may start: the notation's height or a part of it, glued on.
-    if (quote == 1 && run + 1 == rest.size()) return WordKind::Notation;
-    // A quote opened behind them and closed at the word's end glues a quoted text on, whatever it
-    // holds: the word is the notation and more, never text that passes.
-    if (quote == 0 && run + 2 <= rest.size() && rest.back() == '"') return WordKind::GluedNotation;
-    return startsLikeNumber(rest, run + quote, d) ? WordKind::GluedNotation : WordKind::Text;
-  }
-  // What a number may start with, glued to its end, may be its height or a part of it.
-  if (c == '.' || c == ',' || c == d || signLength(rest, run) > 0) return WordKind::GluedNotation;
-  return WordKind::Text;
+  if (quote == 1 && rest[run] == '"' && run + 1 == rest.size()) return WordKind::Notation;
+  return gluedBehind(rest, run) ? WordKind::GluedNotation : WordKind::Notation;
 }
 
 bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark) {
@@ -119,10 +101,9 @@ WordKind wordKind(std::string_view word, const WordRules& rules) {
   }
   if (onlyMarks(word, d)) return WordKind::LoneMark;
   if (rules.notations) {
-    if (const std::optional<WordKind> kind = notationKindOf(word, d)) return *kind;
+    if (const std::optional<WordKind> kind = notationKindOf(word)) return *kind;
   }
-  if (startsLikeNumber(word, 0, d) || named(word, "nan") || named(word, "inf") || named(word, "infinity") ||
-      digitOutsideName(word)) {
+  if (startsLikeNumber(word, 0, d) || (!rules.notations && infinityOrNanWord(word)) || digitOutsideName(word)) {
     double value = 0.0;
     if (readPlainNumber(word, d, value)) return WordKind::Number;
     const FieldNumber n = readFieldNumber(word, {d, {}, false, false});
@@ -132,6 +113,14 @@ WordKind wordKind(std::string_view word, const WordRules& rules) {
 }
 
 // ---- The shape of a notation's letters and digits ----
+
+bool partedSign(std::string_view loneMark, bool valueBehind) { return valueBehind && onlySigns(loneMark); }
+
+bool writtenInfinityOrNan(std::string_view field) {
+  std::string_view word = blankTrimmed(field);
+  if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+  return infinityOrNanWord(word);
+}
 
 bool exponentRunIsNumber(std::string_view run) {
   const FieldNumber n = readFieldNumber(run, {'.', {}, false, false});

@@ -3,6 +3,7 @@
 // number but is none, a sign alone, a name or other text, is asked here and nowhere else.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace vdm::filetrans {
@@ -10,10 +11,10 @@ namespace vdm::filetrans {
 enum class WordKind {
   Number,         // the number rule reads it whole (one beyond a double as well: "1e400")
   Notation,       // in a source of notations: letters and digits, both among them, three or more
-  GluedNotation,  // such a notation with what a number may start with glued to it ("32U12345-7.5")
+  GluedNotation,  // such a notation with anything glued behind it ("32U12345-7.5", "32U12345%", "32U12345é")
   NumberLike,     // starts like a number or holds a digit outside a name, and is none ("12.03.2024")
   LoneMark,       // signs and decimal marks alone, no digit ("-", "–", ".")
-  Name,           // begins with a letter, beyond ASCII too, and holds no digit outside it ("P1", "Süd")
+  Name,           // begins with a letter, beyond ASCII too, and holds no digit outside it ("P1", "Süd", "inf")
   Text,           // anything else
 };
 
@@ -32,6 +33,25 @@ WordKind wordKind(std::string_view word, const WordRules& rules);
 // with a letter ("P5", "x5") is none.
 bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark);
 
+// The one rule of infinity and not-a-number: `inf`, `infinity` and `nan` in any case. Beside
+// notations such a word is a name, begun by a letter (a height is looked for behind it); in a source
+// of values it stands where a value should and is meant as one, so that no pair moves past it; a
+// notation's field in CSV that holds one holds a number, no notation.
+inline bool infinityOrNanWord(std::string_view word) {
+  const auto is = [&](std::string_view lower) {
+    if (word.size() != lower.size()) return false;
+    // An ASCII letter and its capital differ in the bit 0x20 alone.
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+      if (static_cast<char>(word[i] | 0x20) != lower[i]) return false;
+    }
+    return true;
+  };
+  return is("inf") || is("nan") || is("infinity");
+}
+
+// The same for a field, blanks and a sign around the word allowed.
+bool writtenInfinityOrNan(std::string_view field);
+
 // True for the kinds a reader of numbers takes as meant for a value, whether or not it is one: a
 // point opens at such a word and a refused one is named. A sign or mark alone is one only with a
 // value right behind it (the sign parted from its digits): `valueBehind` says whether one stands
@@ -39,6 +59,11 @@ bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark);
 inline bool meantAsValue(WordKind kind, bool valueBehind = true) {
   return kind == WordKind::Number || kind == WordKind::NumberLike || (kind == WordKind::LoneMark && valueBehind);
 }
+
+// The one sign rule: a lone mark is a sign parted from its digits where it holds signs alone (a
+// decimal mark alone is none) and a value stands right behind it (`valueBehind`, as the reader finds
+// the word behind it); any other lone mark is a remark.
+bool partedSign(std::string_view loneMark, bool valueBehind);
 
 // ---- The shape of a notation's letters and digits ----
 
@@ -63,14 +88,30 @@ inline bool notationShape(std::string_view run, unsigned holds) {
   return run.size() >= 3 && (holds & 1u) != 0 && holds != 1u && ((holds & 4u) != 0 || !exponentRunIsNumber(run));
 }
 
+// notationRunMark() of every byte, looked up: runs are looked through on every line.
+inline constexpr std::array<unsigned char, 256> kNotationRunMarks = [] {
+  std::array<unsigned char, 256> marks{};
+  for (int c = 0; c < 256; ++c)
+    marks[static_cast<std::size_t>(c)] = static_cast<unsigned char>(notationRunMark(static_cast<char>(c)));
+  return marks;
+}();
+
 // The end of the run of ASCII letters and digits that begins at `at` of `text` (`at` where none
 // does), and in `notation` whether it has a notation's shape, in one look through the run.
-inline std::size_t notationRunAt(std::string_view text, std::size_t at, bool& notation) {
+[[gnu::always_inline]] inline std::size_t notationRunAt(std::string_view text, std::size_t at, bool& notation) {
   unsigned holds = 0;
   std::size_t k = at;
-  for (unsigned mark = 0; k < text.size() && (mark = notationRunMark(text[k])) != 0; ++k) holds |= mark;
+  for (unsigned mark = 0; k < text.size() && (mark = kNotationRunMarks[static_cast<unsigned char>(text[k])]) != 0; ++k)
+    holds |= mark;
   notation = notationShape(text.substr(at, k - at), holds);
   return k;
+}
+
+// The one glue rule: whatever stands right behind a notation's letters and digits that end at `run`
+// of `word`, but for another letter or digit, glues text to it: a mark, a sign, a quote, a letter
+// beyond ASCII. The word is then the notation and more, never the notation alone.
+inline bool gluedBehind(std::string_view word, std::size_t run) {
+  return run > 0 && run < word.size() && notationRunMark(word[run]) == 0;
 }
 
 // The same for a whole run of ASCII letters and digits.

@@ -1496,6 +1496,7 @@ TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
   };
   const std::pair<std::string, double> named{"(named)", 0.0};
   const std::pair<std::string, double> apart{"(apart)", 0.0};
+  const std::pair<std::string, double> glued{"(glued)", 0.0};
   std::vector<Case> cases;
   for (const std::string separator : {" ", "\t", ";"}) {
     for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
@@ -1519,7 +1520,7 @@ TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
   cases.push_back({"in front of a number, each named", ";", true, "A 5.5\nB;7\n", {named, apart, {"B", 7}}});
   cases.push_back({"behind a height", ";", true, "A;5.5 B\nA;7\n", {{"A", 5.5}, {"B", 0}, {"A", 7}}});
   cases.push_back({"behind a height and a word", ";", true, "A;5.5 x B\nA;7\n", {{"A", 5.5}, named, {"A", 7}}});
-  cases.push_back({"with text stuck to it", ";", false, "A#\nB;", {named, {"B", 0}}});
+  cases.push_back({"with text glued to it", ";", false, "A#\nB;", {glued, {"B", 0}}});
   cases.push_back({"text without a notation", ";", false, "# x\nA;", {{"A", 0}}});
   cases.push_back({"the source's end closes the last one", ";", false, "A;B\r\n\n", {{"A", 0}, {"B", 0}}});
   using R = NotationReader;
@@ -1543,6 +1544,7 @@ TEST_F(NotationStreamTest, ALineBreakPartsNotationsWhereABlankDoes) {
             n == named.first   ? refusalSaid(texts_[kTextPoint] +
                                              " 1: " + separatorNamed(texts_[kTextNotationWithoutSeparator], c.separator))
             : n == apart.first ? refusedFor(kTextNumberApart)
+            : n == glued.first ? refusedFor(kTextNotationValueBehind)
                                : notations(n),
             h);
       }

@@ -248,6 +248,44 @@ TEST(Lexer, AWordsKindAndValueAreTheClassifiers) {
   }
 }
 
+// The lexer classifies the commonest words on its own quick path: every word of one to three
+// printable ASCII characters it cuts whole has the classifier's kind and the number rule's value,
+// with either decimal mark, among values and among notations.
+TEST(Lexer, EveryShortAsciiWordHasTheClassifiersKind) {
+  std::string bytes;
+  for (char c = 0x21; c < 0x7F; ++c) bytes += c;
+  std::vector<std::string> words;
+  for (const char a : bytes) {
+    words.emplace_back(1, a);
+    for (const char b : bytes) {
+      words.push_back({a, b});
+      for (const char c : bytes) words.push_back({a, b, c});
+    }
+  }
+  for (const char mark : {'.', ','}) {
+    for (const bool notations : {false, true}) {
+      TextLexer lexer("", at("", mark, notations));
+      std::size_t compared = 0;
+      for (const std::string& word : words) {
+        lexer.reset(word);
+        const Token t = lexer.next();
+        // A quote may end or open a word inside it: only whole words are the quick path's.
+        if (t.type != TokenType::Word || t.from != 0 || t.to != static_cast<std::int64_t>(word.size())) continue;
+        ++compared;
+        double plain = 0.0;
+        const bool number = readPlainNumber(word, mark, plain);
+        const WordKind kind = number ? WordKind::Number : wordKind(word, {mark, notations});
+        if (t.kind != kind || t.hasValue != number || (number && t.value != plain)) {
+          ADD_FAILURE() << word << (mark == ',' ? " (decimal comma)" : "") << (notations ? " (notations)" : "") << ": "
+                        << kindLetter(t.kind) << " against " << kindLetter(kind);
+        }
+      }
+      // Nearly every word is cut whole.
+      EXPECT_GT(compared, words.size() * 9 / 10);
+    }
+  }
+}
+
 // A word ends at the first byte that ends it wherever that byte stands among the bytes looked at
 // together, and a character beyond ASCII anywhere in it keeps it whole; its kind is the whole
 // word's.

@@ -1009,17 +1009,16 @@ std::vector<Row> rows() {
                     {refused(1, {kHeight}), notation("33UUP1234567890", 5), refused(3, {kHeight}),
                      notation("33UUP1234567890", 7)}});
   }
-  // Text stuck to a notation's end, one rule for every reader that finds it without a separator,
-  // in lines and across them: what goes on its word (a letter or digit, a decimal mark or sign in
-  // front of a digit: a width cut it) is no height and refuses the point, across lines for two
-  // readings (it may be the height or a part of it); other punctuation parts the notation from its
-  // height.
+  // Text glued to a notation's end, one rule for every reader that finds it without a separator,
+  // in lines and across them: whatever goes on its word (a mark, a sign, a quote, a letter beyond
+  // ASCII) is no height and refuses the point, across lines for two readings (it may be the height
+  // or a part of it); only a semicolon parts the notation from its height, as a blank does.
   for (const ReaderKind reader : {ReaderKind::NotationLineColumn, ReaderKind::NotationAcrossWidth,
                                   ReaderKind::BlankLineBlank, ReaderKind::BlankAcrossBlank}) {
     const bool blank = withBlank(reader);
     const std::string n = blank ? "32U 12345" : "32UMU1234567890";
     const std::string next = blank ? "33V 45678" : "33UUP1234567890";
-    for (const char* stuck : {".5 7", "-5 7", "-.5 7", "\"5\" 7"}) {
+    for (const char* stuck : {".5 7", "-5 7", "-.5 7", "\"5\" 7", ": -7.5", ") -7.5", "% 7", "\xC3\xA9 7"}) {
       each.push_back(
           {"text that goes on a notation's word is no height",
            reader,
@@ -1028,13 +1027,110 @@ std::vector<Row> rows() {
            n + stuck + "\n" + next + " 7\n",
            {refused(1, {test::acrossLines(reader) ? kTextNotationValueBehind : kHeight}), notation(next, 7)}});
     }
-    for (const char* parted : {"; -7.5", ": -7.5", ") -7.5"}) {
+    for (const char* parted : {"; -7.5"}) {
       each.push_back({"punctuation behind a notation parts it from its height",
                       reader,
                       ";",
                       true,
                       n + parted + "\n" + next + " 7\n",
                       {notation(n, -7.5), notation(next, 7)}});
+    }
+  }
+  // Found by its blank, a word of a notation's shape alone on its line is written for the
+  // transformation to name, however long: one too long to be held is refused there.
+  for (const std::size_t size : {std::size_t{999}, std::size_t{1000}, std::size_t{5000}}) {
+    for (const std::string unit : {"2020NW", "32UMV0000000000"}) {
+      std::string word;
+      while (word.size() < size) word += unit;
+      word.resize(size);
+      if (word.back() < '0' || word.back() > '9') word.back() = '7';
+      const Expected first = size < 1000 ? notation(word) : refused(1, {kTextPointNotANumber});
+      each.push_back({"a long word of a notation's shape alone on its line",
+                      ReaderKind::BlankAcrossBlank,
+                      ";",
+                      false,
+                      word + "\n3547 SO\n",
+                      {first, notation("3547 SO")}});
+    }
+  }
+  // At a separator a notation with text glued to it is refused for its two readings, whether or not
+  // the separator stands behind it: it is no notation beside other text.
+  for (const char* glued : {"/12.5", "(12.5)", "%", ":", "\xC3\xA9"}) {
+    for (const char* separator : {";", ""}) {
+      each.push_back({"a glued notation at a separator",
+                      ReaderKind::NotationAcrossSeparator,
+                      ";",
+                      false,
+                      std::string("32UMU1234567890") + glued + separator + "\n33UUP1234567890;\n",
+                      {refused(1, {kValueBehind}), notation("33UUP1234567890")}});
+    }
+    each.push_back({"a glued sheet at the blank separator",
+                    ReaderKind::BlankAcrossSeparator,
+                    " ",
+                    false,
+                    std::string("3546 NW12") + glued + "\n3547 SO\n",
+                    {refused(1, {kValueBehind}), notation("3547 SO")}});
+  }
+  // A sheet in the height's field, its quadrant bare or with text glued to it, is no height.
+  for (const char* glued : {"", "-7.5", "%", "\xC2\xB2", "\xC3\xA9", ":"}) {
+    each.push_back({"a sheet in the height's field",
+                    ReaderKind::BlankLineSeparator,
+                    ";",
+                    true,
+                    std::string("3546 NW412;3546 NW12") + glued + ";12.5\n3547 SO;7\n",
+                    {refused(1, {kHeight}), notation("3547 SO", 7)}});
+  }
+  // Infinity and not-a-number are names beside notations: the height is the first word behind them
+  // that starts like a number.
+  for (const ReaderKind reader : {ReaderKind::NotationLineColumn, ReaderKind::NotationAcrossWidth,
+                                  ReaderKind::BlankLineBlank, ReaderKind::BlankAcrossBlank}) {
+    const bool blank = withBlank(reader);
+    const std::string n = blank ? "32U 12345" : "32UMU1234567890";
+    const std::string next = blank ? "33V 45678" : "33UUP1234567890";
+    for (const char* name : {"inf", "nan", "Infinity"}) {
+      each.push_back({"infinity or not-a-number between a notation and its height",
+                      reader,
+                      ";",
+                      true,
+                      n + " " + name + " 1e2\n" + next + " 7\n",
+                      {notation(n, 100), notation(next, 7)}});
+    }
+  }
+  // By width a sign in front of a value behind a notation passes, and the value has its own fate:
+  // behind the point it gives the notation two readings (a second height in 3D), alone on its line
+  // it stands apart. Neither is lost.
+  for (const char* mark : {"-", "\xE2\x80\x93", "."}) {
+    const std::string m(mark);
+    each.push_back({"a sign and a value behind a notation",
+                    ReaderKind::NotationAcrossWidth,
+                    ";",
+                    false,
+                    "32UMV1234512345 " + m + " 7\n33UUP1234567890\n",
+                    {refused(1, {kValueBehind}), notation("33UUP1234567890")}});
+    each.push_back({"a sign and a value on a line of their own",
+                    ReaderKind::NotationAcrossWidth,
+                    ";",
+                    false,
+                    "32UMV1234512345\n" + m + " 7\n33UUP1234567890\n",
+                    {notation("32UMV1234512345"), refused(2, {kTextNumberApart}), notation("33UUP1234567890")}});
+    each.push_back({"a sign and a value behind a notation's height",
+                    ReaderKind::NotationAcrossWidth,
+                    ";",
+                    true,
+                    "32UMV1234512345 5.5 " + m + " 7\n33UUP1234567890 7\n",
+                    {refused(1, {kTwoReadings}), notation("33UUP1234567890", 7)}});
+  }
+  // A notation with a mark or a letter beyond ASCII glued to it, alone on its line in 2D: named for
+  // its two readings, never written without what is glued to it.
+  for (const char* glued : {"%", ":", "*", "\xC3\xA9", "\xC2\xB0"}) {
+    for (const ReaderKind reader : {ReaderKind::NotationLineColumn, ReaderKind::NotationAcrossWidth}) {
+      each.push_back({"a notation with a mark glued to it",
+                      reader,
+                      ";",
+                      false,
+                      std::string("32UMV1234512345") + glued + "\n33UUP1234567890\n",
+                      {refused(1, {reader == ReaderKind::NotationLineColumn ? kTwoReadings : kValueBehind}),
+                       notation("33UUP1234567890")}});
     }
   }
   // A word that may be a number behind the height on its line gives the point more than one reading.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <vector>
 
 namespace vdm::filetrans {
 namespace {
@@ -65,13 +67,54 @@ TEST(WordKinds, AQuoteClosesANotationOnlyWhereOneOpenedIt) {
       // A quoted text opened behind the notation is glued to it, whatever it holds.
       {"32UMV1234512345\"x\"", WordKind::GluedNotation},
       {"NW12\"Weg\"", WordKind::GluedNotation},
-      {"32UMV1234512345\"x", WordKind::Text},
-      {"32UMV1234512345\"", WordKind::Text},
-      {"32UMV1234512345%", WordKind::Text},
+      {"32UMV1234512345\"x", WordKind::GluedNotation},
+      {"32UMV1234512345\"", WordKind::GluedNotation},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.word);
     EXPECT_EQ(wordKind(row.word, {'.', true}), row.kind);
+  }
+}
+
+// Whatever is glued behind a notation makes it a glued notation, never a notation and never text
+// that passes: every printable ASCII character that is no letter, digit or blank, and characters
+// beyond ASCII (a letter, a unit, a fraction, a superscript, a currency, CJK). In front of one it
+// makes the word one that starts like a number, or text, never a notation.
+TEST(WordKinds, AnythingGluedToANotationGluesIt) {
+  std::vector<std::string> glue = {"\xC3\xA9", "\xC2\xB0", "\xC2\xBD", "\xC2\xB2", "\xE2\x82\xAC", "\xE6\x9D\xB1"};
+  for (int c = 0x21; c < 0x7F; ++c) {
+    if (!std::isalnum(c)) glue.emplace_back(1, static_cast<char>(c));
+  }
+  for (const std::string& g : glue) {
+    for (const char* notation : {"32UMV1234512345", "NW12", "abc5"}) {
+      for (const std::string& behind : {g, g + "12.5", g + "x"}) {
+        const std::string word = notation + behind;
+        SCOPED_TRACE(word);
+        EXPECT_EQ(wordKind(word, {'.', true}), WordKind::GluedNotation);
+        EXPECT_EQ(wordKind(word, {',', true}), WordKind::GluedNotation);
+      }
+      if (g == "\"") continue;  // a quote in front opens the word
+      const std::string inFront = g + notation;
+      SCOPED_TRACE(inFront);
+      const WordKind kind = wordKind(inFront, {'.', true});
+      EXPECT_NE(kind, WordKind::Notation);
+      EXPECT_NE(kind, WordKind::GluedNotation);
+    }
+  }
+}
+
+// Infinity and not-a-number are names beside notations, where a height is looked for behind them,
+// and meant as values among values, where a pair would move past them.
+TEST(WordKinds, InfinityAndNotANumberAreNamesBesideNotationsOnly) {
+  for (const char* word : {"inf", "INF", "nan", "NaN", "Infinity", "infinity"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(wordKind(word, {'.', true}), WordKind::Name);
+    EXPECT_TRUE(meantAsValue(wordKind(word, {'.', false})));
+    EXPECT_TRUE(writtenInfinityOrNan(std::string(" -") + word + " "));
+  }
+  for (const char* word : {"info", "na", "nano", "-", ""}) {
+    SCOPED_TRACE(word);
+    EXPECT_FALSE(writtenInfinityOrNan(word));
   }
 }
 

@@ -52,9 +52,55 @@ inline const char* nameOf(Kind k) {
   return names[static_cast<int>(k)];
 }
 
+// What may be glued to a notation, by character class: every printable ASCII character that is no
+// letter, digit or blank, but the quote (a kind of its own), the semicolon (it parts a notation's
+// words as a blank does) and `_` (the generator's blank between a word's parts); and characters beyond
+// ASCII: a letter, a unit, a fraction, a superscript digit, a currency sign, a CJK letter.
+inline const std::vector<std::string>& glueCharacters() {
+  static const std::vector<std::string> glue = [] {
+    std::vector<std::string> out;
+    for (char c = 0x21; c < 0x7F; ++c) {
+      const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+      if (!alnum && c != '"' && c != ';' && c != '_') out.emplace_back(1, c);
+    }
+    for (const char* beyond : {"\xC3\xA9", "\xC2\xB0", "\xC2\xBD", "\xC2\xB2", "\xE2\x82\xAC", "\xE6\x9D\xB1"})
+      out.emplace_back(beyond);
+    return out;
+  }();
+  return glue;
+}
+
+// Words built from a notation and each glue character: glued behind it (alone, and in front of a
+// number: what may be its height), or, for a compact notation, each ASCII one in front of it.
+inline const std::vector<std::string>& gluedWords(bool sheets, bool inFront) {
+  static const auto make = [](std::string_view notation, bool front) {
+    std::vector<std::string> out;
+    for (const std::string& g : glueCharacters()) {
+      if (front) {
+        // A letter beyond ASCII in front begins a name; a mark makes a word that starts like a
+        // number or holds a digit outside a name.
+        if (static_cast<unsigned char>(g[0]) < 0x80) out.push_back(g + std::string(notation));
+      } else {
+        out.push_back(std::string(notation) + g);
+        out.push_back(std::string(notation) + g + "12.5");
+      }
+    }
+    return out;
+  };
+  static const std::vector<std::string> compact = make("32UMV1234512345", false);
+  static const std::vector<std::string> sheet = make("3546 NW12", false);
+  static const std::vector<std::string> front = make("32UMV1234512345", true);
+  return inFront ? front : sheets ? sheet : compact;
+}
+
 // The words of each kind, in UTF-8; `_` stands for the blank the case puts between a word's parts.
-// A glued notation is one of the reader's own system.
-inline std::vector<std::string_view> samplesOf(Kind k, bool sheets) {
+// A glued notation is one of the reader's own system. `turn` rotates the words built from character
+// classes, so that each reader meets others first: each cell takes its words in turn from the first.
+inline std::vector<std::string_view> samplesOf(Kind k, bool sheets, std::size_t turn = 0) {
+  const auto rotated = [&](std::vector<std::string_view> fixed, const std::vector<std::string>& built) {
+    for (std::size_t i = 0; i < built.size(); ++i) fixed.push_back(built[(i + turn * 7) % built.size()]);
+    return fixed;
+  };
   switch (k) {
     case Kind::Code:
       // In code page 1252 the last byte of `Maß` would begin a character of two bytes in UTF-8:
@@ -80,10 +126,13 @@ inline std::vector<std::string_view> samplesOf(Kind k, bool sheets) {
     case Kind::Number:
       return {"5.5", "1e2", "-7"};
     case Kind::NumberLike:
-      return {"12.03.2024", "10:00:00", "3.OG", "12%", "12.5m"};
+      // A mark glued in front of a compact notation, which begins with digits, makes a word that
+      // starts like a number.
+      if (sheets) return {"12.03.2024", "10:00:00", "3.OG", "12%", "12.5m"};
+      return rotated({"12.03.2024", "10:00:00", "3.OG", "12%", "12.5m"}, gluedWords(false, true));
     case Kind::Glued:
-      if (sheets) return {"3546 NW12-7.5"};
-      return {"32UMV1234512345-7.5", "32UMV1234512345.5"};
+      if (sheets) return rotated({"3546 NW12-7.5"}, gluedWords(true, false));
+      return rotated({"32UMV1234512345-7.5", "32UMV1234512345.5"}, gluedWords(false, false));
     case Kind::QuoteGlued:
       if (sheets) return {"3546 NW12\"5\""};
       return {"32UMV1234512345\"5\""};
@@ -108,8 +157,9 @@ inline const char* nameOf(Place p) {
 }
 
 // How a reader finds its notations: across lines at a separator, across lines by width or by a
-// sheet's blank, one a line at a separator (CSV too), one a line by a sheet's blank.
-enum class Mode { AcrossSeparator, AcrossFound, LineSeparator, LineFound };
+// sheet's blank, one a line at a separator (CSV too), one a line by a sheet's blank, one a line in
+// columns.
+enum class Mode { AcrossSeparator, AcrossFound, LineSeparator, LineFound, LineColumn };
 
 // What a word is made of: text, which opens no point; refused alone, a point of its own that takes
 // nothing with it; refused with the point it stands in, which takes all its words; its line refused
@@ -142,7 +192,9 @@ struct Cell {
 // (but any word but a glued sheet passes in front of a sheet found by its blank), a number in the
 // height's field is the height, any other word there refuses the line; behind the point a field is
 // kept with the record, and by a sheet's blank in 3D a word that may be a number there gives the
-// height two readings (the height's field runs to the line's end).
+// height two readings (the height's field runs to the line's end). In columns the notation is the
+// word that holds the line's first digit: a word with no digit in front of it passes, any other
+// refuses the line; behind the point the rest of the line is kept with the record.
 inline Cell cellOf(Kind k, Place p, Mode m, bool sheetFirst, bool threeD, bool blankSeparator) {
   using namespace vdm::filetrans;
   const bool text = k == Kind::Code || k == Kind::Name || k == Kind::Quoted || k == Kind::Remark;
@@ -150,6 +202,21 @@ inline Cell cellOf(Kind k, Place p, Mode m, bool sheetFirst, bool threeD, bool b
   const bool glued = k == Kind::Glued || k == Kind::QuoteGlued;
   const std::vector<int> twoReadings = {kTextNotationValueBehind, kTextValueAmbiguous, kTextHeightNotANumber,
                                         kTextNotationWithoutSeparator};
+  if (m == Mode::LineColumn) {
+    // In 3D the height's field runs to the line's end: behind the height only words without a
+    // digit or a sign pass.
+    const bool noDigit = k == Kind::Code || k == Kind::Remark || lone;
+    const bool noDigitNoSign = k == Kind::Code || k == Kind::Remark || k == Kind::RemarkMark;
+    if (p == Place::Alone) return {Outcome::PassedOrNamed};
+    if (p == Place::InFront) return {noDigit ? Outcome::Text : Outcome::DamagedLine};
+    if (p == Place::Behind && (!threeD || noDigitNoSign)) return {Outcome::Text};
+    if (p == Place::Behind) {
+      return {Outcome::RefusedWithPoint, {kTextHeightNotANumber, kTextValueAmbiguous, kTextNotationValueBehind}};
+    }
+    if (k == Kind::Code || k == Kind::Remark) return {Outcome::Text};
+    if (lone) return {Outcome::RefusedWithPoint, {kTextValueSign, kTextHeightNotANumber}};
+    return {Outcome::RefusedWithPoint, {kTextHeightNotANumber, kTextValueAmbiguous, kTextQuoteOpen}};
+  }
   if (m == Mode::LineSeparator || m == Mode::LineFound) {
     if (p == Place::Alone) return {Outcome::PassedOrNamed};
     if (p == Place::InFront) return {sheetFirst && !glued ? Outcome::Text : Outcome::DamagedLine};
@@ -209,9 +276,11 @@ inline constexpr ReaderAt kReaders[] = {{Reader::NotationAcrossSeparator, ";"},
                                         {Reader::BlankLineSeparator, " "},
                                         {Reader::BlankLineBlank, ""},
                                         {Reader::NotationCsv, ";"},
-                                        {Reader::NotationCsv, ","}};
+                                        {Reader::NotationCsv, ","},
+                                        {Reader::NotationLineColumn, ""}};
 
 inline Mode modeOf(Reader r) {
+  if (r == Reader::NotationLineColumn) return Mode::LineColumn;
   const bool sep = vdm::test::bySeparator(r);
   if (vdm::test::acrossLines(r)) return sep ? Mode::AcrossSeparator : Mode::AcrossFound;
   return sep ? Mode::LineSeparator : Mode::LineFound;
@@ -241,7 +310,7 @@ inline constexpr std::string_view kHeightText[kPoints] = {"12.5", "7", "99.125",
 inline constexpr double kHeightOf[kPoints] = {12.5, 7.0, 99.125, 88.25};
 
 inline std::vector<std::string_view> samplesOf(const Case& c) {
-  return samplesOf(c.kind, vdm::test::withBlank(kReaders[c.reader].reader));
+  return samplesOf(c.kind, vdm::test::withBlank(kReaders[c.reader].reader), c.reader * 2 + (c.threeD ? 1 : 0));
 }
 
 // Whether the case is one: a word between the notation and its height only in 3D; in code page
@@ -254,6 +323,8 @@ inline bool makesCase(const Case& c) {
   if (c.sample >= samples.size()) return false;
   const std::string_view word = samples[c.sample];
   const std::string_view separator = kReaders[c.reader].separator;
+  // A separator glued to a notation parts it from what is glued.
+  if (!separator.empty() && separator != " " && word.find(separator) != std::string_view::npos) return false;
   const bool oneByteBlank = separator == " " || separator == "\t" || separator.empty();
   if (oneByteBlank && c.blank != 0) return false;
   return !c.codePage || casegrid::worthCodePage(word, kInnerBlanks[c.blank], separator, c.noBreak);
@@ -434,7 +505,7 @@ inline std::vector<Case> everyCase() {
   return casegrid::everyCaseOf<Case>(
       std::size(kReaders), std::span<const Kind>(kKinds), std::span<const Place>(kPlaces), kPoints,
       [](std::size_t reader, Kind kind) {
-        return samplesOf(kind, vdm::test::withBlank(kReaders[reader].reader)).size();
+        return samplesOf(kind, vdm::test::withBlank(kReaders[reader].reader), reader * 2).size();
       },
       [](Case& c) {
         const std::string_view separator = kReaders[c.reader].separator;

@@ -701,6 +701,12 @@ inline constexpr Word kWords[] = {
     {Kind::Glued, "32UMV1234512345-7.5"},
     {Kind::Glued, "32UMV1234512345.5"},
     {Kind::Glued, "3546 NW12-7.5"},
+    // Whatever is glued behind a notation glues it: a mark, a letter beyond ASCII.
+    {Kind::Glued, "32UMV1234512345%"},
+    {Kind::Glued, "32UMV1234512345:"},
+    {Kind::Glued, "32UMV1234512345\xC3\xA9"},
+    {Kind::Glued, "3546 NW12%"},
+    {Kind::Glued, "3546 NW12\xC3\xA9"},
 };
 inline bool gluedWithBlank(const Word& w) {
   return w.kind == Kind::Glued && w.text.find(' ') != std::string_view::npos;
