@@ -96,6 +96,9 @@ struct AssemblyItem {
   double value = 0.0;
   FieldRefusal refusal = FieldRefusal::None;
   bool digitsOnly = false;     // ASCII digits alone: such a word may be a name's digits
+  // A name's word, whose digits behind it may be its own: begun by a letter, or holding one behind
+  // a mark or in quotes ("#P0", "\"Pkt\""); a mark alone ("#", "!") is none.
+  bool nameWord = false;
   bool groupLead = false;      // a sign or none and one to three digits: digit groups may go on with it
   bool group = false;          // three digits, a decimal mark and digits behind them or not
   bool groupingBlank = false;  // one blank, no tab, stands right in front of it
@@ -147,11 +150,9 @@ class Assembler {
   const std::pair<std::int64_t, std::int64_t>* words(const Assembled& a) const { return words_.data() + a.wordsAt; }
   // Words passed as text or kept since the last call; the caller clears it.
   std::vector<PassedWord>& passed() { return passed_; }
-  // True when no word waits for its point: the open point, a sign or a finished point whose
-  // digit groups may go on.
-  bool idle() const {
-    return line_.empty() && open_.values.empty() && !done_ && pendingSign_ < 0 && held_.empty() && !ready();
-  }
+  // True when no word waits for its point: the open point or a finished point whose digit groups
+  // may go on.
+  bool idle() const { return line_.empty() && open_.values.empty() && !done_ && held_.empty() && !ready(); }
 
  private:
   struct Slot {
@@ -179,7 +180,10 @@ class Assembler {
     }
   };
 
+  void push(const AssemblyItem& item);
   void groupLine();
+  void groupPart();
+  bool placeholder(long i, const AssemblyItem& w, bool endsLine, long lastValue, bool anyLine);
   void joinGroups();
   void joinLikeWords();
   void roles(std::vector<WordRole>& role, std::vector<WordPlace>& place);
@@ -220,6 +224,7 @@ class Assembler {
   std::int64_t valuesWithin_;
   long lineNumber_ = 0;
   std::vector<AssemblyItem> line_;
+  std::vector<AssemblyItem> carried_;  // a long line's words behind its last separator, for its next part
   bool plainLine_ = true;  // line_ holds numbers alone, none a digit group that may go on
   std::vector<WordRole> role_;
   std::vector<WordPlace> place_;
@@ -234,8 +239,6 @@ class Assembler {
   bool done_ = false;
   bool doneSep_ = false;  // a separator stands behind the finished point
   long doneLine_ = 0;
-  // A sign that ended its line, waiting for the value behind it on the next line.
-  std::int64_t pendingSign_ = -1, pendingSignTo_ = -1;
   std::vector<Assembled> held_;  // answers whose place among the others is not yet known
   std::vector<Assembled> answers_;
   std::vector<std::pair<std::int64_t, std::int64_t>> words_;  // the words of the answers held or not yet taken

@@ -150,7 +150,7 @@ void BlockReader::addByWidth(const Token& t, char decimalMark) {
   // The value a word comes as: numbers count on, but for a name's digits ("Pkt 12").
   const auto counted = [&](const Token& w, std::string_view text) {
     if (w.kind == WordKind::Number && !(nameInFront_ && digitsAlone(text))) widthValue_ = (widthValue_ + 1) % n;
-    nameInFront_ = w.kind == WordKind::Name || w.kind == WordKind::Text;
+    nameInFront_ = w.kind == WordKind::Name || (w.kind == WordKind::Text && holdsLetter(text));
   };
   const std::string_view text = lexer_->text(t);
   const auto size = static_cast<std::int64_t>(text.size());

@@ -323,6 +323,46 @@ std::string_view trimmedField(std::string_view field, std::size_t& offset) {
     return field.substr(a, b - a);
 }
 
+// The bytes of a blank at `at` of `text` (a space, a tab, U+00A0, U+2009, U+202F or code page
+// 1252's 0xA0), reading forward, or behind `at` reading backward; 0 where none stands there.
+std::size_t blankBytesAt(std::string_view text, std::size_t at) {
+    const std::string_view rest = text.substr(at);
+    if (rest.starts_with(' ') || rest.starts_with('\t')) return 1;
+    if (rest.starts_with("\xC2\xA0")) return 2;
+    if (rest.starts_with("\xE2\x80\x89") || rest.starts_with("\xE2\x80\xAF")) return 3;
+    return rest.starts_with('\xA0') ? 1 : 0;
+}
+std::size_t blankBytesBehind(std::string_view text, std::size_t at) {
+    const std::string_view front = text.substr(0, at);
+    if (front.ends_with("\xE2\x80\x89") || front.ends_with("\xE2\x80\xAF")) return 3;
+    if (front.ends_with("\xC2\xA0")) return 2;
+    return front.ends_with(' ') || front.ends_with('\t') || front.ends_with('\xA0') ? 1 : 0;
+}
+
+// A field in quotes with blanks right inside them: where what they enclose begins and ends, and
+// whether a blank wider than a space or tab is among those blanks.
+struct QuotedBlanks {
+    std::size_t from = 0, to = 0;
+    bool wide = false;
+};
+QuotedBlanks quotedBlanksOf(std::string_view text) {
+    QuotedBlanks q;
+    if (text.size() < 3 || text.front() != '"' || text.back() != '"') return q;
+    // Only a byte beyond ASCII right inside a quote can begin or end a wider blank.
+    if (static_cast<unsigned char>(text[1]) < 0x80 && static_cast<unsigned char>(text[text.size() - 2]) < 0x80) {
+        return q;
+    }
+    q.from = 1;
+    q.to = text.size() - 1;
+    for (std::size_t n = 0; q.from < q.to && (n = blankBytesAt(text.substr(0, q.to), q.from)) > 0; q.from += n) {
+        q.wide = q.wide || n > 1 || text[q.from] == '\xA0';
+    }
+    for (std::size_t n = 0; q.to > q.from && (n = blankBytesBehind(text.substr(q.from), q.to - q.from)) > 0; q.to -= n) {
+        q.wide = q.wide || n > 1 || text[q.to - 1] == '\xA0';
+    }
+    return q;
+}
+
 // The common field: an optional sign, digits and one "." (or an exponent) and nothing else,
 // read without looking at any character twice.
 bool plainField(std::string_view text, double& value) {
@@ -629,6 +669,20 @@ FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
     std::size_t offset = 0;
     const std::string_view text = trimmedField(field, offset);
     if (text.empty()) return result;
+    if (const QuotedBlanks q = quotedBlanksOf(text); q.wide) {
+        // Blanks of any width inside the quotes read as spaces do: the number between them, in
+        // its quotes, is read once more without them, and its place mapped back.
+        const std::string inner = "\"" + std::string(text.substr(q.from, q.to - q.from)) + "\"";
+        result = readFieldNumber(inner, rules);
+        const auto back = [&](std::size_t at) {
+            return offset + (at == 0 ? 0 : at >= inner.size() ? text.size() : q.from + at - 1);
+        };
+        if (result.refusal == FieldRefusal::None) {
+            result.begin = back(result.begin);
+            result.end = back(result.end);
+        }
+        return result;
+    }
     if (readPlainNumber(text, rules.decimalMark, result.value)) {
         result.refusal = FieldRefusal::None;
         result.begin = offset;
