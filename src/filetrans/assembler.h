@@ -95,7 +95,7 @@ struct AssemblyItem {
   // A number's value, or why it is none as a whole (beyond a double).
   double value = 0.0;
   FieldRefusal refusal = FieldRefusal::None;
-  bool digitsOnly = false;     // ASCII digits alone: such a word may be a name's digits
+  bool digitsOnly = false;  // ASCII digits alone: such a word may be a name's digits
   // A name's word, whose digits behind it may be its own: begun by a letter, or holding one behind
   // a mark or in quotes ("#P0", "\"Pkt\""); a mark alone ("#", "!") is none.
   bool nameWord = false;
@@ -225,7 +225,7 @@ class Assembler {
   long lineNumber_ = 0;
   std::vector<AssemblyItem> line_;
   std::vector<AssemblyItem> carried_;  // a long line's words behind its last separator, for its next part
-  bool plainLine_ = true;  // line_ holds numbers alone, none a digit group that may go on
+  bool plainLine_ = true;              // line_ holds numbers alone, none a digit group that may go on
   std::vector<WordRole> role_;
   std::vector<WordPlace> place_;
   // Per word: the last word that goes on with it as one value read two ways or damaged (-1: none;

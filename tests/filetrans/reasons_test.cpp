@@ -154,9 +154,15 @@ TEST_F(ReasonsTest, ARefusedLineSaysWhatIsWrongAndALineWithOneReadingIsRead) {
       {"parted minus in front of the height of a notation with a blank", Reader::BlankLineBlank, "32U 123 - 5.5",
        byColumnsIn3D(), kTextValueSign},
       {"parted minus, values across lines by width", Reader::ValuesAcrossWidth, "1234.5 - 567.25", {}, kTextValueSign},
-      {"parted minus, values across lines by separator", Reader::ValuesAcrossSeparator, "1234.5;- 567.25", {},
+      {"parted minus, values across lines by separator",
+       Reader::ValuesAcrossSeparator,
+       "1234.5;- 567.25",
+       {},
        kTextValueSign},
-      {"a dash at a line's end, values across lines by separator", Reader::ValuesAcrossSeparator, "1234.5;-\n", {},
+      {"a dash at a line's end, values across lines by separator",
+       Reader::ValuesAcrossSeparator,
+       "1234.5;-\n",
+       {},
        kTextValueMissing},
       // A value missing where the reader looks for the point's values: the values behind may now be
       // paired with the wrong points, and the protocol says so.

@@ -357,7 +357,8 @@ QuotedBlanks quotedBlanksOf(std::string_view text) {
     for (std::size_t n = 0; q.from < q.to && (n = blankBytesAt(text.substr(0, q.to), q.from)) > 0; q.from += n) {
         q.wide = q.wide || n > 1 || text[q.from] == '\xA0';
     }
-    for (std::size_t n = 0; q.to > q.from && (n = blankBytesBehind(text.substr(q.from), q.to - q.from)) > 0; q.to -= n) {
+    for (std::size_t n = 0; q.to > q.from && (n = blankBytesBehind(text.substr(q.from), q.to - q.from)) > 0;
+         q.to -= n) {
         q.wide = q.wide || n > 1 || text[q.to - 1] == '\xA0';
     }
     return q;
