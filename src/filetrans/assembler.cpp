@@ -339,7 +339,10 @@ void Assembler::groupLine() {
       continue;
     }
     const WordRole r = role_[static_cast<std::size_t>(i)];
-    const WordCell& cell = wordCell(r, place_[static_cast<std::size_t>(i)]);
+    // A word that is no value may stand for the value the open point lacks.
+    const bool missing = (r == WordRole::NumberLike || r == WordRole::Text) &&
+                         forMissing(i, endsLine, lastValue, r == WordRole::NumberLike);
+    const WordCell& cell = wordCell(r, missing ? WordPlace::ForMissing : place_[static_cast<std::size_t>(i)]);
     if (const long groups = groupsTo_[static_cast<std::size_t>(i)]; groups >= 0) {
       Slot v = slotOf(groups, line_[static_cast<std::size_t>(groups)], joinWhy_[static_cast<std::size_t>(i)]);
       v.from = w.from;
@@ -366,15 +369,15 @@ void Assembler::groupLine() {
       }
       case WordOutcome::RefusedAlone:
         wordOnLaterLine();
-        // A word that looks like a number stands for the value the open point lacks wherever its
-        // line holds no value behind it, on the point's line or not.
-        if (!placeholder(i, w, endsLine, lastValue, true)) refusedAlone(w, cell);
+        refusedAlone(w, cell);
+        break;
+      case WordOutcome::Missing:
+        standsForMissing(w, cell.why);
         break;
       case WordOutcome::Kept:
       case WordOutcome::Text:
         wordOnLaterLine();
-        if (!placeholder(i, w, endsLine, lastValue, false))
-          passed_.push_back({w.from, w.to, cell.outcome == WordOutcome::Kept});
+        passed_.push_back({w.from, w.to, cell.outcome == WordOutcome::Kept});
         break;
     }
   }
@@ -383,26 +386,27 @@ void Assembler::groupLine() {
   release();
 }
 
-// A word in the place of a value the open point lacks, with no value behind it on its line and its
-// line's end behind (with a separator of its own in front of it, at a separator other than the
-// blank): a placeholder for that value ("none", "n/a", "-", "k.A.", a date), which the point never
-// fills from a later line. The point is refused with it, as one missing a value (a word that
-// looks like a number: as one whose values are no numbers), and the values behind keep their
-// pairs. A text word counts only on the line of the point's last value; alone on a line of its own
-// it passes. True where the word was such.
-bool Assembler::placeholder(long i, const AssemblyItem& w, bool endsLine, long lastValue, bool anyLine) {
+// Whether word `i` stands in the place of a value the open point lacks: no value behind it on its
+// line, its line's end behind (at a separator other than the blank with a separator of its own in
+// front of it). A text word stands there only on the line of the point's last value (alone on a
+// line of its own it passes); a word that looks like a number on any line.
+bool Assembler::forMissing(long i, bool endsLine, long lastValue, bool anyLine) const {
   if (!endsLine || i < lastValue || open_.values.empty() || !(sepSince_ || lineEndParts_)) return false;
-  if (!anyLine && open_.values.back().line != lineNumber_) return false;
-  Slot s{w.from, w.to, 0.0, FieldRefusal::Empty, -1, -1, lineNumber_, false, false, false, false};
+  return anyLine || open_.values.back().line == lineNumber_;
+}
+
+// A placeholder for the value the open point lacks ("none", "n/a", "-", "k.A.", a date): the point
+// never fills it from a later line. It is refused with the word, as one missing a value (a word
+// that looks like a number: as one whose values are no numbers), and the values behind keep their
+// pairs.
+void Assembler::standsForMissing(const AssemblyItem& w, FieldRefusal why) {
   if (w.kind == WordKind::NumberLike) {
-    s.why = damage(w, FieldRefusal::NotANumber);
-    open_.values.push_back(s);
+    open_.values.push_back({w.from, w.to, 0.0, damage(w, why), -1, -1, lineNumber_, false, false, false, false});
   } else {
     open_.taken.emplace_back(w.from, w.to);
   }
   finish(open_);
   sepSince_ = false;
-  return true;
 }
 
 // Where the point's first word begins: its first value, or a word it took in front of that.
@@ -574,7 +578,7 @@ void Assembler::release() {
     taken_ = 0;
     if (held_.empty()) {
       words_.clear();
-    } else {
+    } else if (words_.size() >= 2 * kDroppedWords) {
       // The words in front of the answers still held are taken answers' only: dropped once they
       // are many, so that the room stays that of the answers held, however many points go by.
       std::size_t first = words_.size();

@@ -17,9 +17,11 @@
 
 namespace vdm::filetrans {
 
-// Where a word stands on its line, among the values there.
-enum class WordPlace : unsigned char { Alone, InFront, BetweenXY, BetweenYH, Behind };
-inline constexpr int kWordPlaces = 5;
+// Where a word stands on its line, among the values there. `ForMissing`: in the place of the value
+// an unfinished point lacks, with its line's end behind it and no value between (`x y none` in 3D),
+// where it stands for that value.
+enum class WordPlace : unsigned char { Alone, InFront, BetweenXY, BetweenYH, Behind, ForMissing };
+inline constexpr int kWordPlaces = 6;
 
 // What a word is among the words of its line.
 enum class WordRole : unsigned char {
@@ -32,7 +34,9 @@ enum class WordRole : unsigned char {
 };
 inline constexpr int kWordRoles = 6;
 
-enum class WordOutcome : unsigned char { Value, Text, Kept, RefusedAlone, RefusedWithPoint, DamagedPoint };
+// `Missing`: the word stands for a value the point lacks, which the point never takes from a later
+// line: the point is refused with it, as one missing a value.
+enum class WordOutcome : unsigned char { Value, Text, Kept, RefusedAlone, RefusedWithPoint, DamagedPoint, Missing };
 
 struct WordCell {
   WordOutcome outcome;
@@ -40,11 +44,13 @@ struct WordCell {
   bool alone = false;  // a word refused alone as one that may have been a value of a point spread over lines
 };
 
-// The one table: role × place -> outcome.
+// The one table: role × place -> outcome. A sign has a value behind it on its line and digits
+// right behind a name are no value: neither stands for a missing one.
 inline constexpr WordCell kWordCells[kWordRoles][kWordPlaces] = {
-    // Alone, InFront, BetweenXY, BetweenYH, Behind
+    // Alone, InFront, BetweenXY, BetweenYH, Behind, ForMissing
     /* Number */
     {{WordOutcome::Value, FieldRefusal::None},
+     {WordOutcome::Value, FieldRefusal::None},
      {WordOutcome::Value, FieldRefusal::None},
      {WordOutcome::Value, FieldRefusal::None},
      {WordOutcome::Value, FieldRefusal::None},
@@ -54,9 +60,11 @@ inline constexpr WordCell kWordCells[kWordRoles][kWordPlaces] = {
      {WordOutcome::RefusedAlone, FieldRefusal::NotANumber},
      {WordOutcome::RefusedAlone, FieldRefusal::NotANumber},
      {WordOutcome::RefusedAlone, FieldRefusal::NotANumber},
-     {WordOutcome::RefusedAlone, FieldRefusal::NotANumber, true}},
+     {WordOutcome::RefusedAlone, FieldRefusal::NotANumber, true},
+     {WordOutcome::Missing, FieldRefusal::NotANumber}},
     /* Damaged */
     {{WordOutcome::DamagedPoint, FieldRefusal::NotANumber},
+     {WordOutcome::DamagedPoint, FieldRefusal::NotANumber},
      {WordOutcome::DamagedPoint, FieldRefusal::NotANumber},
      {WordOutcome::DamagedPoint, FieldRefusal::NotANumber},
      {WordOutcome::DamagedPoint, FieldRefusal::NotANumber},
@@ -66,19 +74,22 @@ inline constexpr WordCell kWordCells[kWordRoles][kWordPlaces] = {
      {WordOutcome::RefusedWithPoint, FieldRefusal::Sign},
      {WordOutcome::RefusedWithPoint, FieldRefusal::Sign},
      {WordOutcome::RefusedWithPoint, FieldRefusal::Sign},
-     {WordOutcome::Text, FieldRefusal::None}},
+     {WordOutcome::Text, FieldRefusal::None},
+     {WordOutcome::RefusedWithPoint, FieldRefusal::Sign}},
     /* NameDigits */
     {{WordOutcome::Kept, FieldRefusal::None},
      {WordOutcome::Kept, FieldRefusal::None},
      {WordOutcome::Kept, FieldRefusal::None},
      {WordOutcome::Kept, FieldRefusal::None},
+     {WordOutcome::Kept, FieldRefusal::None},
      {WordOutcome::Kept, FieldRefusal::None}},
-    /* Text */
+    /* Text: a code, a name, a remark, a lone mark with no value behind it ("none", "-", "k.A.") */
     {{WordOutcome::Text, FieldRefusal::None},
      {WordOutcome::Text, FieldRefusal::None},
      {WordOutcome::Text, FieldRefusal::None},
      {WordOutcome::Text, FieldRefusal::None},
-     {WordOutcome::Text, FieldRefusal::None}},
+     {WordOutcome::Text, FieldRefusal::None},
+     {WordOutcome::Missing, FieldRefusal::Empty}},
 };
 
 inline const WordCell& wordCell(WordRole role, WordPlace place) {
@@ -183,7 +194,8 @@ class Assembler {
   void push(const AssemblyItem& item);
   void groupLine();
   void groupPart();
-  bool placeholder(long i, const AssemblyItem& w, bool endsLine, long lastValue, bool anyLine);
+  bool forMissing(long i, bool endsLine, long lastValue, bool anyLine) const;
+  void standsForMissing(const AssemblyItem& w, FieldRefusal why);
   void joinGroups();
   void joinLikeWords();
   void roles(std::vector<WordRole>& role, std::vector<WordPlace>& place);

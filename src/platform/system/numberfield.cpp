@@ -670,6 +670,12 @@ FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
     std::size_t offset = 0;
     const std::string_view text = trimmedField(field, offset);
     if (text.empty()) return result;
+    if (readPlainNumber(text, rules.decimalMark, result.value)) {
+        result.refusal = FieldRefusal::None;
+        result.begin = offset;
+        result.end = offset + text.size();
+        return result;
+    }
     if (const QuotedBlanks q = quotedBlanksOf(text); q.wide) {
         // Blanks of any width inside the quotes read as spaces do: the number between them, in
         // its quotes, is read once more without them, and its place mapped back.
@@ -682,12 +688,6 @@ FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
             result.begin = back(result.begin);
             result.end = back(result.end);
         }
-        return result;
-    }
-    if (readPlainNumber(text, rules.decimalMark, result.value)) {
-        result.refusal = FieldRefusal::None;
-        result.begin = offset;
-        result.end = offset + text.size();
         return result;
     }
     return readByGrammar(text, offset, rules);
