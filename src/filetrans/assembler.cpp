@@ -54,6 +54,11 @@ AssemblyItem assemblyItem(const Token& t, std::string_view text, char decimalMar
     item.value = n.value;
     item.refusal = n ? FieldRefusal::None : n.refusal;
   }
+  if (item.kind == WordKind::Name) {
+    item.nameWord = true;
+  } else if (item.kind == WordKind::Text) [[unlikely]] {
+    item.nameWord = holdsLetter(text);
+  }
   // The digits behind a sign or none, in one look.
   const std::size_t size = text.size();
   const std::size_t sign = size > 0 && isSign(text[0]) ? 1 : 0;
@@ -61,7 +66,6 @@ AssemblyItem assemblyItem(const Token& t, std::string_view text, char decimalMar
   while (k < size && isDigitChar(text[k])) ++k;
   const std::size_t digits = k - sign;
   item.digitsOnly = sign == 0 && digits > 0 && k == size;
-  item.nameWord = t.kind == WordKind::Name || (t.kind == WordKind::Text && holdsLetter(text));
   // With the decimal comma a point groups digits as well ("000.000").
   item.group =
       sign == 0 && digits == 3 && (k == size || text[k] == decimalMark || (decimalMark == ',' && text[k] == '.'));

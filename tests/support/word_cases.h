@@ -109,10 +109,22 @@ inline std::vector<std::string_view> samplesOf(Kind k) {
     case Kind::Remark:
       return {"Weg_\xE2\x80\x93_Steg", "a_-_b"};
     case Kind::Mark:
-      return {"12%", "#12", "(12)", "[12]", "12*", "!12", "12/", "&12",
-              "$12", "@12", "~12",  "12^",  "<12", "=12", "12?"};
+      // Every printable ASCII mark that is no separator, decimal or grouping mark, sign, quote or
+      // letter, glued in front of a number and behind it.
+      return {"12%", "#12", "(12)", "[12]", "12*",  "!12",  "12/",  "&12", "$12", "@12", "~12", "12^", "<12", "=12",
+              "12?", "12!", "%12",  "12#",  "(12",  "12)",  "12&",  "12$", "12@", "12~", "^12", "12<", ">12", "12>",
+              "12=", "?12", "*12",  "/12",  "{12}", "\\12", "12\\", "`12", "12`", ":12", "12:", "]12", "12["};
     case Kind::Unit:
-      return {"12.5m", "45\xC2\xB0"};
+      // Letters and symbols beyond ASCII glued to a number: a degree, a fraction, a power, a currency,
+      // an ideograph.
+      return {"12.5m",
+              "45\xC2\xB0",
+              "12\xC2\xBD",
+              "12\xC2\xB2",
+              "12\xE2\x82\xAC",
+              "\xE2\x82\xAC"
+              "12",
+              "12\xE6\x9D\xB1"};
     case Kind::Date:
       return {"12.03.2024", "2024-05-01"};
     case Kind::Time:
