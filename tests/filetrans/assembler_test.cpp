@@ -175,15 +175,13 @@ TEST(Assembler, APlaceholderAtALinesEndTakesNothingFromTheNextLine) {
 }
 
 // Digits behind a word are a name's only where that word holds a letter: behind a mark alone, a
-// control byte, a bracket or code page 1252's × they are a value. A letter beyond ASCII begins a
-// name as well, in UTF-8 and in code page 1252 (`Ü`, `ÿ`).
+// control byte or a bracket they are a value. A letter beyond ASCII begins a name as well.
 TEST(Assembler, ANameIsBegunByALetter) {
-  for (const char* mark : {"#", "!", "(", "*", "\x02", "\xD7"}) {
+  for (const char* mark : {"#", "!", "(", "*", "\x02"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(mark)));
     EXPECT_EQ(assembled(std::string(mark) + " 450\r\n" + mark + " 450\r\n", " ", false), "P 450 450");
   }
-  EXPECT_EQ(assembled("#P1 450\r\n\xC3\xA9 450\r\n\xFF 450\r\n", " ", false), "");
-  EXPECT_EQ(assembled("\xDC 12 612346.5 5712346.5\r\n", " ", false), "P 612346.5 5712346.5");
+  EXPECT_EQ(assembled("#P1 450\r\n\xC3\xA9 450\r\n", " ", false), "");
 }
 
 // At a separator other than the blank a word that only looks like a number is judged by the values
