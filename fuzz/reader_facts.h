@@ -267,10 +267,12 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
     // A word is a name's as the number rule sees names: it holds a run of letters, digits and
     // underscores that begins with a letter, whatever stands in front of that run (`#P0`, `"Pkt"`,
     // `(P0)`). A word that begins with a letter beyond ASCII (`Übergang`) is a name's word too,
-    // unless it reads as a number.
+    // unless it reads as a number, and so is one whose run begins with such a letter behind a mark
+    // (`[é`, by the oracle's own blocks of letters).
     const auto letterRun = [&] {
       for (std::size_t k = 0; k < w.size(); ++k) {
-        if (oracle::letter(w[k]) && (k == 0 || !oracle::wordChar(w[k - 1]))) return true;
+        const bool letter = oracle::letter(w[k]) || (k > 0 && oracle::letterBytes(w, k) > 0);
+        if (letter && (k == 0 || !oracle::wordChar(w[k - 1]))) return true;
       }
       return false;
     };

@@ -14,6 +14,8 @@ namespace {
 // A line holds at most so many tokens before what it holds is grouped: the words of a longer line
 // are judged by the part they stand in, so that a line of any length costs the same room.
 constexpr std::size_t kLineItems = 4096;
+// Taken answers' words are dropped from the front of the word list in batches of at least so many.
+constexpr std::size_t kDroppedWords = 4096;
 
 bool isWord(const AssemblyItem& item) { return item.is == AssemblyItem::Is::Word; }
 
@@ -52,6 +54,11 @@ AssemblyItem assemblyItem(const Token& t, std::string_view text, char decimalMar
     item.value = n.value;
     item.refusal = n ? FieldRefusal::None : n.refusal;
   }
+  if (item.kind == WordKind::Name) {
+    item.nameWord = true;
+  } else if (item.kind == WordKind::Text) [[unlikely]] {
+    item.nameWord = holdsLetter(text);
+  }
   // The digits behind a sign or none, in one look.
   const std::size_t size = text.size();
   const std::size_t sign = size > 0 && isSign(text[0]) ? 1 : 0;
@@ -70,7 +77,7 @@ AssemblyItem assemblyItem(const Token& t, std::string_view text, char decimalMar
 Assembler::Assembler(int values, bool lineEndParts, std::int64_t reach, std::int64_t valuesWithin)
     : n_(values), lineEndParts_(lineEndParts), reach_(reach), valuesWithin_(valuesWithin) {}
 
-void Assembler::add(const AssemblyItem& item) {
+void Assembler::push(const AssemblyItem& item) {
   // Whether the line holds numbers alone, no digit groups among them that may go on with the one
   // in front (groupPlainLine()).
   if (line_.empty()) plainLine_ = true;
@@ -78,7 +85,29 @@ void Assembler::add(const AssemblyItem& item) {
       (item.kind != WordKind::Number || (!lineEndParts_ && item.group && item.groupingBlank)))
     plainLine_ = false;
   line_.push_back(item);
-  if (item.is == AssemblyItem::Is::LineEnd || line_.size() >= kLineItems) groupLine();
+}
+
+void Assembler::add(const AssemblyItem& item) {
+  push(item);
+  if (item.is == AssemblyItem::Is::LineEnd) {
+    groupLine();
+  } else if (line_.size() >= kLineItems) {
+    groupPart();
+  }
+}
+
+// A part of a long line, grouped before its line end has come: cut behind its last separator where
+// that stands in the part's second half, so that no value is parted from the separator behind it
+// (a value with none behind it on its line would read two ways); the words behind it wait for the
+// next part.
+void Assembler::groupPart() {
+  std::size_t cut = line_.size();
+  while (cut > kLineItems / 2 && line_[cut - 1].is != AssemblyItem::Is::Separator) --cut;
+  if (cut <= kLineItems / 2) cut = line_.size();
+  carried_.assign(line_.begin() + static_cast<long>(cut), line_.end());
+  line_.resize(cut);
+  groupLine();
+  for (const AssemblyItem& item : carried_) push(item);
 }
 
 // The word in front of word `i` on its line, right in front of it: nothing but blanks between, or
@@ -108,9 +137,10 @@ void Assembler::roles(std::vector<WordRole>& role, std::vector<WordPlace>& place
   place.assign(line_.size(), WordPlace::Alone);
   joinGroups();
   long numbers = 0, nameDigits = 0, like = 0;
-  bool text = false;
+  bool text = false, separator = lineEndParts_;
   for (long i = 0; i < size; ++i) {
     const AssemblyItem& w = line_[static_cast<std::size_t>(i)];
+    separator = separator || w.is == AssemblyItem::Is::Separator;
     if (!isWord(w)) continue;
     if (groupsTo_[static_cast<std::size_t>(i)] != -1) {
       role[static_cast<std::size_t>(i)] = WordRole::Number;
@@ -121,9 +151,7 @@ void Assembler::roles(std::vector<WordRole>& role, std::vector<WordPlace>& place
       case WordKind::Number: {
         const long front = wordRightInFront(line_, i, lineEndParts_);
         // A name's letters may stand behind a mark or in quotes ("#P0", "\"Pkt\"").
-        const bool named = w.digitsOnly && front >= 0 &&
-                           (line_[static_cast<std::size_t>(front)].kind == WordKind::Name ||
-                            line_[static_cast<std::size_t>(front)].kind == WordKind::Text);
+        const bool named = w.digitsOnly && front >= 0 && line_[static_cast<std::size_t>(front)].nameWord;
         role[static_cast<std::size_t>(i)] = named ? WordRole::NameDigits : WordRole::Number;
         ++(named ? nameDigits : numbers);
         break;
@@ -146,7 +174,10 @@ void Assembler::roles(std::vector<WordRole>& role, std::vector<WordPlace>& place
     for (WordRole& r : role) r = r == WordRole::NameDigits ? WordRole::Number : r;
     numbers += nameDigits;
   }
-  const bool damaged = like > 0 && !text && (numbers + like) % n_ == 0 && (numbers % n_ != 0 || numbers == 0);
+  // Words that only look like numbers make a point of their own only where a separator pairs them:
+  // a line of such words and no separator names each alone, whatever their count.
+  const bool damaged =
+      like > 0 && !text && (numbers + like) % n_ == 0 && (numbers % n_ != 0 || (numbers == 0 && separator));
   long first = -1, last = -1;
   for (long i = 0; i < size; ++i) {
     WordRole& r = role[static_cast<std::size_t>(i)];
@@ -164,13 +195,13 @@ void Assembler::roles(std::vector<WordRole>& role, std::vector<WordPlace>& place
     }
   }
   long values = 0;
-  const auto words = std::count_if(line_.begin(), line_.end(), isWord);
   for (long i = 0; i < size; ++i) {
     const WordRole r = role[static_cast<std::size_t>(i)];
     WordPlace& p = place[static_cast<std::size_t>(i)];
     if (first < 0) {
-      // A line without values: alone only where the word is all it holds.
-      p = words > 1 ? WordPlace::InFront : WordPlace::Alone;
+      // A line without values: beside text a word stands in front of what the line holds, else
+      // each word stands alone, whatever their count.
+      p = text ? WordPlace::InFront : WordPlace::Alone;
     } else if (i < first) {
       p = WordPlace::InFront;
     } else if (i > last) {
@@ -207,8 +238,11 @@ void Assembler::joinGroups() {
 }
 
 // At a separator other than the blank, a word that only looks like a number in the field of a
-// value, no separator between them ("5827 473.090", "12.5 3.OG"), damages that value: the value
-// takes it and refuses its point.
+// value, no separator between them, damages that value: the value takes it and refuses its point.
+// Behind the value only a word of a digit group's shape does ("5827 473.090" with the decimal
+// comma); any other is judged by the values of its line, the next point's x where a separator
+// follows it ("1.2.3;5712345.25"), else a word of its own ("12.03.2024" behind y). In front of a
+// value it does where no separator stands behind the value on its line ("3.OG 12.5").
 void Assembler::joinLikeWords() {
   const auto size = static_cast<long>(line_.size());
   const auto lead = [&](long k) {
@@ -231,7 +265,7 @@ void Assembler::joinLikeWords() {
       return k >= 0 && k < size && isWord(line_[static_cast<std::size_t>(k)]) &&
              line_[static_cast<std::size_t>(k)].kind == WordKind::Number;
     };
-    if (number(i - 1)) {
+    if (w.group && number(i - 1)) {
       const long l = lead(i - 1);
       groupsTo_[static_cast<std::size_t>(l)] = i;
       joinWhy_[static_cast<std::size_t>(l)] = FieldRefusal::NotANumber;
@@ -298,7 +332,6 @@ void Assembler::groupLine() {
     const WordRole r = role_[static_cast<std::size_t>(k)];
     if (isWord(line_[static_cast<std::size_t>(k)]) && (r == WordRole::Number || r == WordRole::Damaged)) lastValue = k;
   }
-  const auto valueBehindOnLine = [&](long i) { return i < lastValue || !endsLine; };
   for (long i = 0; i < size; ++i) {
     const AssemblyItem& w = line_[static_cast<std::size_t>(i)];
     if (w.is == AssemblyItem::Is::Separator) {
@@ -310,7 +343,10 @@ void Assembler::groupLine() {
       continue;
     }
     const WordRole r = role_[static_cast<std::size_t>(i)];
-    const WordCell& cell = wordCell(r, place_[static_cast<std::size_t>(i)]);
+    // A word that is no value may stand for the value the open point lacks.
+    const bool missing = (r == WordRole::NumberLike || r == WordRole::Text) &&
+                         forMissing(i, endsLine, lastValue, r == WordRole::NumberLike);
+    const WordCell& cell = wordCell(r, missing ? WordPlace::ForMissing : place_[static_cast<std::size_t>(i)]);
     if (const long groups = groupsTo_[static_cast<std::size_t>(i)]; groups >= 0) {
       Slot v = slotOf(groups, line_[static_cast<std::size_t>(groups)], joinWhy_[static_cast<std::size_t>(i)]);
       v.from = w.from;
@@ -337,33 +373,44 @@ void Assembler::groupLine() {
       }
       case WordOutcome::RefusedAlone:
         wordOnLaterLine();
-        // In the place of a value the open point lacks, with no value behind it on its line, it is
-        // that value, damaged: the point is refused with it, so that no value moves to another.
-        if (!open_.values.empty() && (sepSince_ || lineEndParts_) && !valueBehindOnLine(i)) {
-          onValue(slotOf(i, w, damage(w, FieldRefusal::NotANumber)));
-        } else {
-          refusedAlone(w, cell);
-        }
+        refusedAlone(w, cell);
+        break;
+      case WordOutcome::Missing:
+        standsForMissing(w, cell.why);
         break;
       case WordOutcome::Kept:
-      case WordOutcome::Text: {
-        // A lone mark that ends its line waits for the value behind it on the next one where the
-        // open point lacks one: then it is that value's sign, parted from its digits.
-        const bool lastOnLine = i + 1 == size || line_[static_cast<std::size_t>(i + 1)].is == AssemblyItem::Is::LineEnd;
+      case WordOutcome::Text:
         wordOnLaterLine();
-        if (w.kind == WordKind::LoneMark && lastOnLine && !open_.values.empty() && pendingSign_ < 0) {
-          pendingSign_ = w.from;
-          pendingSignTo_ = w.to;
-        } else {
-          passed_.push_back({w.from, w.to, cell.outcome == WordOutcome::Kept});
-        }
+        passed_.push_back({w.from, w.to, cell.outcome == WordOutcome::Kept});
         break;
-      }
     }
   }
   if (endsLine) ++lineNumber_;
   line_.clear();
   release();
+}
+
+// Whether word `i` stands in the place of a value the open point lacks: no value behind it on its
+// line, its line's end behind (at a separator other than the blank with a separator of its own in
+// front of it). A text word stands there only on the line of the point's last value (alone on a
+// line of its own it passes); a word that looks like a number on any line.
+bool Assembler::forMissing(long i, bool endsLine, long lastValue, bool anyLine) const {
+  if (!endsLine || i < lastValue || open_.values.empty() || !(sepSince_ || lineEndParts_)) return false;
+  return anyLine || open_.values.back().line == lineNumber_;
+}
+
+// A placeholder for the value the open point lacks ("none", "n/a", "-", "k.A.", a date): the point
+// never fills it from a later line. It is refused with the word, as one missing a value (a word
+// that looks like a number: as one whose values are no numbers), and the values behind keep their
+// pairs.
+void Assembler::standsForMissing(const AssemblyItem& w, FieldRefusal why) {
+  if (w.kind == WordKind::NumberLike) {
+    open_.values.push_back({w.from, w.to, 0.0, damage(w, why), -1, -1, lineNumber_, false, false, false, false});
+  } else {
+    open_.taken.emplace_back(w.from, w.to);
+  }
+  finish(open_);
+  sepSince_ = false;
 }
 
 // Where the point's first word begins: its first value, or a word it took in front of that.
@@ -373,12 +420,6 @@ static std::int64_t firstWordOf(const std::vector<std::pair<std::int64_t, std::i
 
 void Assembler::onValue(Slot v) {
   const auto startOf = [](const Point& p) { return firstWordOf(p.taken, p.values.front().from); };
-  if (pendingSign_ >= 0) {
-    v.signFrom = pendingSign_;
-    v.signTo = pendingSignTo_;
-    v.why = FieldRefusal::Sign;
-    pendingSign_ = -1;
-  }
   if (done_) {
     const Slot& last = doneP_.values.back();
     const bool sameLine = v.line == doneLine_;
@@ -449,24 +490,15 @@ void Assembler::onValue(Slot v) {
   }
 }
 
-// A word that is no value: a sign waiting for its digits on the next line has none, and at a
-// separator other than the blank a lone x with no separator behind it on its line, the word on a
-// later line, is paired by none.
+// A word that is no value: at a separator other than the blank a lone x with no separator behind it
+// on its line, the word on a later line, is paired by none.
 void Assembler::wordOnLaterLine() {
-  if (pendingSign_ >= 0) {
-    passed_.push_back({pendingSign_, pendingSignTo_, false});
-    pendingSign_ = -1;
-  }
   if (!lineEndParts_ && open_.values.size() == 1 && !sepSince_ && open_.values.back().line != lineNumber_) {
     standApart();
   }
 }
 
 void Assembler::onSeparator() {
-  if (pendingSign_ >= 0 && !lineEndParts_) {
-    passed_.push_back({pendingSign_, pendingSignTo_, false});
-    pendingSign_ = -1;
-  }
   if (done_ && !lineEndParts_) doneSep_ = true;
   if (!open_.values.empty()) sepSince_ = true;
 }
@@ -530,10 +562,6 @@ void Assembler::refusedAlone(const AssemblyItem& w, const WordCell& cell) {
 
 void Assembler::end() {
   if (!line_.empty()) groupLine();
-  if (pendingSign_ >= 0) {
-    passed_.push_back({pendingSign_, pendingSignTo_, false});
-    pendingSign_ = -1;
-  }
   if (done_) {
     finish(doneP_);
     done_ = false;
@@ -552,7 +580,18 @@ void Assembler::release() {
   if (taken_ == answers_.size()) {
     answers_.clear();
     taken_ = 0;
-    if (held_.empty()) words_.clear();
+    if (held_.empty()) {
+      words_.clear();
+    } else if (words_.size() >= 2 * kDroppedWords) {
+      // The words in front of the answers still held are taken answers' only: dropped once they
+      // are many, so that the room stays that of the answers held, however many points go by.
+      std::size_t first = words_.size();
+      for (const Assembled& a : held_) first = std::min(first, a.wordsAt);
+      if (first >= kDroppedWords) {
+        words_.erase(words_.begin(), words_.begin() + static_cast<long>(first));
+        for (Assembled& a : held_) a.wordsAt -= first;
+      }
+    }
   }
   if (held_.empty()) return;
   // Nothing is answered in front of a word that still waits for its point.
@@ -560,7 +599,6 @@ void Assembler::release() {
   const auto firstOf = [](const Slot& v) { return v.signFrom >= 0 ? std::min(v.signFrom, v.from) : v.from; };
   if (!open_.values.empty()) gate = std::min(gate, firstOf(open_.values.front()));
   if (done_) gate = std::min(gate, firstOf(doneP_.values.front()));
-  if (pendingSign_ >= 0) gate = std::min(gate, pendingSign_);
   // Mostly one answer, or a few in their order already.
   for (std::size_t k = 1; k < held_.size(); ++k) {
     for (std::size_t j = k; j > 0 && held_[j].from < held_[j - 1].from; --j) std::swap(held_[j], held_[j - 1]);

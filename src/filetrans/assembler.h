@@ -17,9 +17,11 @@
 
 namespace vdm::filetrans {
 
-// Where a word stands on its line, among the values there.
-enum class WordPlace : unsigned char { Alone, InFront, BetweenXY, BetweenYH, Behind };
-inline constexpr int kWordPlaces = 5;
+// Where a word stands on its line, among the values there. `ForMissing`: in the place of the value
+// an unfinished point lacks, with its line's end behind it and no value between (`x y none` in 3D),
+// where it stands for that value.
+enum class WordPlace : unsigned char { Alone, InFront, BetweenXY, BetweenYH, Behind, ForMissing };
+inline constexpr int kWordPlaces = 6;
 
 // What a word is among the words of its line.
 enum class WordRole : unsigned char {
@@ -32,7 +34,9 @@ enum class WordRole : unsigned char {
 };
 inline constexpr int kWordRoles = 6;
 
-enum class WordOutcome : unsigned char { Value, Text, Kept, RefusedAlone, RefusedWithPoint, DamagedPoint };
+// `Missing`: the word stands for a value the point lacks, which the point never takes from a later
+// line: the point is refused with it, as one missing a value.
+enum class WordOutcome : unsigned char { Value, Text, Kept, RefusedAlone, RefusedWithPoint, DamagedPoint, Missing };
 
 struct WordCell {
   WordOutcome outcome;
@@ -40,11 +44,13 @@ struct WordCell {
   bool alone = false;  // a word refused alone as one that may have been a value of a point spread over lines
 };
 
-// The one table: role × place -> outcome.
+// The one table: role × place -> outcome. A sign has a value behind it on its line and digits
+// right behind a name are no value: neither stands for a missing one.
 inline constexpr WordCell kWordCells[kWordRoles][kWordPlaces] = {
-    // Alone, InFront, BetweenXY, BetweenYH, Behind
+    // Alone, InFront, BetweenXY, BetweenYH, Behind, ForMissing
     /* Number */
     {{WordOutcome::Value, FieldRefusal::None},
+     {WordOutcome::Value, FieldRefusal::None},
      {WordOutcome::Value, FieldRefusal::None},
      {WordOutcome::Value, FieldRefusal::None},
      {WordOutcome::Value, FieldRefusal::None},
@@ -54,9 +60,11 @@ inline constexpr WordCell kWordCells[kWordRoles][kWordPlaces] = {
      {WordOutcome::RefusedAlone, FieldRefusal::NotANumber},
      {WordOutcome::RefusedAlone, FieldRefusal::NotANumber},
      {WordOutcome::RefusedAlone, FieldRefusal::NotANumber},
-     {WordOutcome::RefusedAlone, FieldRefusal::NotANumber, true}},
+     {WordOutcome::RefusedAlone, FieldRefusal::NotANumber, true},
+     {WordOutcome::Missing, FieldRefusal::NotANumber}},
     /* Damaged */
     {{WordOutcome::DamagedPoint, FieldRefusal::NotANumber},
+     {WordOutcome::DamagedPoint, FieldRefusal::NotANumber},
      {WordOutcome::DamagedPoint, FieldRefusal::NotANumber},
      {WordOutcome::DamagedPoint, FieldRefusal::NotANumber},
      {WordOutcome::DamagedPoint, FieldRefusal::NotANumber},
@@ -66,19 +74,22 @@ inline constexpr WordCell kWordCells[kWordRoles][kWordPlaces] = {
      {WordOutcome::RefusedWithPoint, FieldRefusal::Sign},
      {WordOutcome::RefusedWithPoint, FieldRefusal::Sign},
      {WordOutcome::RefusedWithPoint, FieldRefusal::Sign},
-     {WordOutcome::Text, FieldRefusal::None}},
+     {WordOutcome::Text, FieldRefusal::None},
+     {WordOutcome::RefusedWithPoint, FieldRefusal::Sign}},
     /* NameDigits */
     {{WordOutcome::Kept, FieldRefusal::None},
      {WordOutcome::Kept, FieldRefusal::None},
      {WordOutcome::Kept, FieldRefusal::None},
      {WordOutcome::Kept, FieldRefusal::None},
+     {WordOutcome::Kept, FieldRefusal::None},
      {WordOutcome::Kept, FieldRefusal::None}},
-    /* Text */
+    /* Text: a code, a name, a remark, a lone mark with no value behind it ("none", "-", "k.A.") */
     {{WordOutcome::Text, FieldRefusal::None},
      {WordOutcome::Text, FieldRefusal::None},
      {WordOutcome::Text, FieldRefusal::None},
      {WordOutcome::Text, FieldRefusal::None},
-     {WordOutcome::Text, FieldRefusal::None}},
+     {WordOutcome::Text, FieldRefusal::None},
+     {WordOutcome::Missing, FieldRefusal::Empty}},
 };
 
 inline const WordCell& wordCell(WordRole role, WordPlace place) {
@@ -95,7 +106,10 @@ struct AssemblyItem {
   // A number's value, or why it is none as a whole (beyond a double).
   double value = 0.0;
   FieldRefusal refusal = FieldRefusal::None;
-  bool digitsOnly = false;     // ASCII digits alone: such a word may be a name's digits
+  bool digitsOnly = false;  // ASCII digits alone: such a word may be a name's digits
+  // A name's word, whose digits behind it may be its own: begun by a letter, or holding one behind
+  // a mark or in quotes ("#P0", "\"Pkt\""); a mark alone ("#", "!") is none.
+  bool nameWord = false;
   bool groupLead = false;      // a sign or none and one to three digits: digit groups may go on with it
   bool group = false;          // three digits, a decimal mark and digits behind them or not
   bool groupingBlank = false;  // one blank, no tab, stands right in front of it
@@ -147,11 +161,9 @@ class Assembler {
   const std::pair<std::int64_t, std::int64_t>* words(const Assembled& a) const { return words_.data() + a.wordsAt; }
   // Words passed as text or kept since the last call; the caller clears it.
   std::vector<PassedWord>& passed() { return passed_; }
-  // True when no word waits for its point: the open point, a sign or a finished point whose
-  // digit groups may go on.
-  bool idle() const {
-    return line_.empty() && open_.values.empty() && !done_ && pendingSign_ < 0 && held_.empty() && !ready();
-  }
+  // True when no word waits for its point: the open point or a finished point whose digit groups
+  // may go on.
+  bool idle() const { return line_.empty() && open_.values.empty() && !done_ && held_.empty() && !ready(); }
 
  private:
   struct Slot {
@@ -179,7 +191,11 @@ class Assembler {
     }
   };
 
+  void push(const AssemblyItem& item);
   void groupLine();
+  void groupPart();
+  bool forMissing(long i, bool endsLine, long lastValue, bool anyLine) const;
+  void standsForMissing(const AssemblyItem& w, FieldRefusal why);
   void joinGroups();
   void joinLikeWords();
   void roles(std::vector<WordRole>& role, std::vector<WordPlace>& place);
@@ -220,7 +236,8 @@ class Assembler {
   std::int64_t valuesWithin_;
   long lineNumber_ = 0;
   std::vector<AssemblyItem> line_;
-  bool plainLine_ = true;  // line_ holds numbers alone, none a digit group that may go on
+  std::vector<AssemblyItem> carried_;  // a long line's words behind its last separator, for its next part
+  bool plainLine_ = true;              // line_ holds numbers alone, none a digit group that may go on
   std::vector<WordRole> role_;
   std::vector<WordPlace> place_;
   // Per word: the last word that goes on with it as one value read two ways or damaged (-1: none;
@@ -234,8 +251,6 @@ class Assembler {
   bool done_ = false;
   bool doneSep_ = false;  // a separator stands behind the finished point
   long doneLine_ = 0;
-  // A sign that ended its line, waiting for the value behind it on the next line.
-  std::int64_t pendingSign_ = -1, pendingSignTo_ = -1;
   std::vector<Assembled> held_;  // answers whose place among the others is not yet known
   std::vector<Assembled> answers_;
   std::vector<std::pair<std::int64_t, std::int64_t>> words_;  // the words of the answers held or not yet taken

@@ -133,8 +133,6 @@ bool cutByWidth(WordKind kind) {
          kind == WordKind::GluedNotation;
 }
 
-bool digitsAlone(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), isDigitChar); }
-
 }  // namespace
 
 void BlockReader::addByWidth(const Token& t, char decimalMark) {
@@ -147,18 +145,20 @@ void BlockReader::addByWidth(const Token& t, char decimalMark) {
     assembler_->add(assemblyItem(t, {}, decimalMark));
     return;
   }
-  // The value a word comes as: numbers count on, but for a name's digits ("Pkt 12").
-  const auto counted = [&](const Token& w, std::string_view text) {
-    if (w.kind == WordKind::Number && !(nameInFront_ && digitsAlone(text))) widthValue_ = (widthValue_ + 1) % n;
-    nameInFront_ = w.kind == WordKind::Name || w.kind == WordKind::Text;
+  // The value a word comes as: numbers count on, but for a name's digits ("Pkt 12"), as the
+  // assembler takes the word.
+  const auto counted = [&](const AssemblyItem& w) {
+    if (w.kind == WordKind::Number && !(nameInFront_ && w.digitsOnly)) widthValue_ = (widthValue_ + 1) % n;
+    nameInFront_ = w.nameWord;
   };
   const std::string_view text = lexer_->text(t);
   const auto size = static_cast<std::int64_t>(text.size());
   // Most words are a number no wider than its width, or a word no width cuts: taken as they are.
   if (t.overlong || t.quoted ||
       (t.hasValue && (widthOf(widthValue_) <= 0 || size <= static_cast<std::int64_t>(widthOf(widthValue_))))) {
-    assembler_->add(assemblyItem(t, text, decimalMark));
-    counted(t, text);
+    const AssemblyItem item = assemblyItem(t, text, decimalMark);
+    assembler_->add(item);
+    counted(item);
     return;
   }
   const WordRules rules{decimalMark, false};
@@ -194,7 +194,7 @@ void BlockReader::addByWidth(const Token& t, char decimalMark) {
       AssemblyItem item = assemblyItem(p, piece, decimalMark);
       item.apart = std::exchange(apart, false);
       assembler_->add(item);
-      counted(p, piece);
+      counted(item);
       first = false;
       at = end;
     }

@@ -90,6 +90,13 @@ bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark) {
   return isDigitChar(c) || c == '.' || c == decimalMark || signLength(text, at) > 0 || wideDigitAt(text, at);
 }
 
+bool holdsLetter(std::string_view word) {
+  for (std::size_t i = 0; i < word.size(); i += characterBytes(word, i)) {
+    if (letterAt(word, i)) return true;
+  }
+  return false;
+}
+
 WordKind wordKind(std::string_view word, const WordRules& rules) {
   if (word.empty()) return WordKind::Text;
   const char d = rules.decimalMark;

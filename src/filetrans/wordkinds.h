@@ -52,6 +52,10 @@ inline bool infinityOrNanWord(std::string_view word) {
 // The same for a field, blanks and a sign around the word allowed.
 bool writtenInfinityOrNan(std::string_view field);
 
+// True when a letter, ASCII or beyond it in UTF-8, stands anywhere in the word: a name's word
+// ("P1", "#P0", "\"Pkt\"") holds one, a mark alone ("#", "!", "(") none.
+bool holdsLetter(std::string_view word);
+
 // True for the kinds a reader of numbers takes as meant for a value, whether or not it is one: a
 // point opens at such a word and a refused one is named. A sign or mark alone is one only with a
 // value right behind it (the sign parted from its digits): `valueBehind` says whether one stands

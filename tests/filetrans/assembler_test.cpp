@@ -135,6 +135,93 @@ TEST(Assembler, EachWordIsWhatItsRoleAndPlaceMakeIt) {
   }
 }
 
+// A word or a lone mark where an unfinished point's next value should be, its line's end behind it,
+// stands for that value: the point is refused with it and takes nothing from the next line, at the
+// blank and at another separator, in 2D and 3D. A word behind a finished point passes, and a sign
+// never takes digits across a line end.
+TEST(Assembler, APlaceholderAtALinesEndTakesNothingFromTheNextLine) {
+  struct Row {
+    const char* what;
+    std::string source;
+    const char* separator;
+    bool threeD;
+    std::string expected;
+  };
+  const std::string next = "612346.5 5712346.5 88.25\n612347.125 5712347.75 89.125\n";
+  const Row rows[] = {
+      {"a word for the height", "612345.678 5712345.25 none\n" + next, " ", true,
+       "R missing {612345.678,5712345.25,none} | P 612346.5 5712346.5 88.25 | P 612347.125 5712347.75 89.125"},
+      {"a dash for the height", "612345.678 5712345.25 -\n" + next, " ", true,
+       "R missing {612345.678,5712345.25,-} | P 612346.5 5712346.5 88.25 | P 612347.125 5712347.75 89.125"},
+      {"empty quotes for y, 2D", "612345.678 \"\"\n612346.5 5712346.5\n", " ", false,
+       "R missing {612345.678,\"\"} | P 612346.5 5712346.5"},
+      {"a number-like word for y", "612345.678 k.A.1\n612346.5 5712346.5\n", " ", false,
+       "R no number {612345.678,k.A.1} | P 612346.5 5712346.5"},
+      {"at \";\", a code for the height", "612345.678;5712345.25;GR\n612346.5;5712346.5;88.25\n", ";", true,
+       "R missing {612345.678,5712345.25,GR} | P 612346.5 5712346.5 88.25"},
+      {"at \";\", three dots for y", "612345.678;...\n612346.5;5712346.5\n", ";", false,
+       "R missing {612345.678,...} | P 612346.5 5712346.5"},
+      {"a word behind a finished point passes", "612345.678 5712345.25 88.5 P1\n" + next, " ", true,
+       "P 612345.678 5712345.25 88.5 | P 612346.5 5712346.5 88.25 | P 612347.125 5712347.75 89.125"},
+      {"a word alone on its line passes", "612345.678 5712345.25\nnone\n88.5\n", " ", true,
+       "P 612345.678 5712345.25 88.5"},
+      {"a sign takes the digits behind it on its line", "612345.678 - 5712345.25\n612346.5 5712346.5\n", " ", false,
+       "R sign {612345.678,-,5712345.25} | P 612346.5 5712346.5"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(assembled(row.source, row.separator, row.threeD), row.expected);
+  }
+}
+
+// Digits behind a word are a name's only where that word holds a letter: behind a mark alone, a
+// control byte or a bracket they are a value. A letter beyond ASCII begins a name as well.
+TEST(Assembler, ANameIsBegunByALetter) {
+  for (const char* mark : {"#", "!", "(", "*", "\x02"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(mark)));
+    EXPECT_EQ(assembled(std::string(mark) + " 450\r\n" + mark + " 450\r\n", " ", false), "P 450 450");
+  }
+  EXPECT_EQ(assembled("#P1 450\r\n\xC3\xA9 450\r\n", " ", false), "");
+}
+
+// At a separator other than the blank a word that only looks like a number is judged by the values
+// of its line: in front of x with a separator behind it, it damages that point; behind the last
+// value it is refused alone; a line of such words and no separator names each alone.
+TEST(Assembler, ANumberLikeWordAtTheSeparatorIsJudgedByItsPlace) {
+  EXPECT_EQ(assembled("612345.678;5712345.25 1.2.3;5712345.25 612346.5;5712346.5\n", ";", false),
+            "P 612345.678 5712345.25 | R no number {1.2.3,5712345.25} | P 612346.5 5712346.5");
+  EXPECT_EQ(assembled("612345.678;5712345.25 12.03.2024\n", ";", false),
+            "P 612345.678 5712345.25 | R alone {12.03.2024}");
+  EXPECT_EQ(assembled("3.OG 3.OG 3.OG\n", ";", false), "R alone {3.OG} | R alone {3.OG} | R alone {3.OG}");
+  EXPECT_EQ(assembled("3.OG 3.OG\n1;2\n", ";", false), "R alone {3.OG} | R alone {3.OG} | P 1 2");
+}
+
+// A quoted number reads the same whatever the width of the blanks inside its quotes.
+TEST(Assembler, BlanksOfEveryWidthInsideAQuotedNumber) {
+  for (const char* blank : {" ", "\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(blank)));
+    const std::string b = blank;
+    EXPECT_EQ(assembled("\"" + b + "796987.274\" 5827473.090\n691602.325 5334778.894\n", " ", false),
+              "P 796987.274 5827473.09 | P 691602.325 5334778.894");
+    EXPECT_EQ(assembled("796987.274;\"5827473.090" + b + "\"\n691602.325;5334778.894\n", ";", false),
+              "P 796987.274 5827473.09 | P 691602.325 5334778.894");
+  }
+}
+
+// A line of any length is read whole: its parts are cut behind a separator, so that no value is
+// parted from the separator behind it.
+TEST(Assembler, ALongLineIsReadWhole) {
+  std::string line;
+  for (int i = 0; i < 6000; ++i) line += "3400173.219;5300071.357 ";
+  const std::string out = assembled(line + "\n", ";", false);
+  std::size_t points = 0;
+  for (std::size_t at = out.find("P 3400173.219 5300071.357"); at != std::string::npos;
+       at = out.find("P 3400173.219 5300071.357", at + 1))
+    ++points;
+  EXPECT_EQ(points, 6000U);
+  EXPECT_EQ(out.find("R "), std::string::npos);
+}
+
 // The same words give the same points whatever the line end and whether the last line has one.
 TEST(Assembler, EveryLineEndGroupsAlike) {
   const std::string lines[] = {"Pkt 12 612346.5 5712346.5 88.25", "- 1 2 3", "12.03.2024 4 5 6"};

@@ -240,7 +240,8 @@ TEST_F(BlockReaderTest, TheHelpsValuesAcrossLinesAtEverySeparator) {
     }
   }
   // The same parting in 3D, with the runs of blanks and line breaks between points; a sign alone
-  // takes the value behind it, so that the points behind keep their pairs; a value alone at the
+  // takes the value behind it on its line, so that the points behind keep their pairs; at its line's
+  // end it stands for the missing value and takes nothing from the next line; a value alone at the
   // end is named, not passed over.
   for (const std::string separator : {" ", "\t"}) {
     const std::string& s = separator;
@@ -272,11 +273,11 @@ TEST_F(BlockReaderTest, TheHelpsValuesAcrossLinesAtEverySeparator) {
          Kind::NumbersBySeparator,
          set(false),
          {{kReadError, 0, 0, 0, {}, kTextValueSign}, {kPointRead, 3, 4}, {kSourceEnd}}},
-        {"... as a height",
-         "1" + s + "2" + s + "-\n5\n3" + s + "4" + s + "6",
+        {"a dash for the height at a line's end",
+         "1" + s + "2" + s + "-\n5" + s + "6" + s + "7\n3" + s + "4" + s + "6",
          Kind::NumbersBySeparator,
          set(true),
-         {{kReadError, 0, 0, 0, {}, kTextValueSign}, {kPointRead, 3, 4, 6}, {kSourceEnd}}},
+         {{kReadError, 0, 0, 0, {}, kTextValueMissing}, {kPointRead, 5, 6, 7}, {kPointRead, 3, 4, 6}, {kSourceEnd}}},
         {"two points on a line, and a tab between values where the blank is the separator",
          "796987.274" + s + "5827473.090" + s + "691602.325\t5334778.894\n1" + s + "2",
          Kind::NumbersBySeparator,
@@ -502,14 +503,11 @@ TEST_F(BlockReaderTest, NumbersByWidthAndNotations) {
        {{kPointRead, 12, 34}, {kPointRead, 12, 3}, {kPointRead, 45, 6}, {kSourceEnd}}},
       // A sign that ends its line goes with the value behind it; a semicolon between them passes
       // as text, noted once.
-      {"a sign at a line's end, its value behind a semicolon",
+      {"a dash at a line's end stands for y: the values behind a semicolon on the next line keep their pair",
        "1 2 3 -\n;5 6\n",
        Kind::NumbersByWidth,
        widths(99, 99),
-       {{kPointRead, 1, 2},
-        {kReadError, 0, 0, 0, {}, kTextValueSign},
-        {kReadError, 0, 0, 0, {}, kTextValueMissing},
-        {kSourceEnd}}},
+       {{kPointRead, 1, 2}, {kReadError, 0, 0, 0, {}, kTextValueMissing}, {kPointRead, 5, 6}, {kSourceEnd}}},
       {"a semicolon, and a comma no digit follows, part values as a blank does",
        "612345.678;5712345.25\n612346.5, 5712346.5\n",
        Kind::NumbersByWidth,
@@ -845,11 +843,14 @@ TEST_F(BlockReaderTest, PointsBehindDescriptionsAndTheirReasons) {
        Kind::NumbersBySeparator,
        threeD,
        {{kReadError, 0, 0, 0, {}, kTextValueSign}, {kPointRead, 623456.789, 5723456.75, 91.25}, {kSourceEnd}}},
-      {"3D by separator: ... and by a line end",
+      {"3D by separator: a dash for the height at a line's end takes nothing from the next line",
        "1234.5;567.25;-\n8.5\n623456.789;5723456.75;91.25\n",
        Kind::NumbersBySeparator,
        threeD,
-       {{kReadError, 0, 0, 0, {}, kTextValueSign}, {kPointRead, 623456.789, 5723456.75, 91.25}, {kSourceEnd}}},
+       {{kReadError, 0, 0, 0, {}, kTextValueMissing},
+        {kReadError},
+        {kPointRead, 623456.789, 5723456.75, 91.25},
+        {kSourceEnd}}},
       {"a no-break space beside the separator is a blank",
        "1234.5;" + nbsp + "567.25\n1234.5" + nbsp + ";567.25" + nbsp + "\n",
        Kind::NumbersBySeparator,

@@ -650,12 +650,12 @@ std::vector<Row> rows() {
            false,
            "1{s}2{s}3\n4{s}5\n",
            {point(1, 2), refused(2, {kTextValueApart}), point(4, 5)}},
-          {"a sign alone as the height takes its digits from the next line",
+          {"a dash for the height at a line's end takes nothing from the next line",
            ReaderKind::ValuesAcrossSeparator,
            kOtherSeparators,
            true,
            "1234.5{s}567.25{s}-\n8.5\n623456.789{s}5723456.75{s}91.25\n",
-           {refused(1, {kTextValueSign}), point(623456.789, 5723456.75, 91.25)}},
+           {refused(1, {kTextValueMissing}), refused(2, {kTextValueApart}), point(623456.789, 5723456.75, 91.25)}},
       });
   // At the blank or the tab as separator a word that starts like a number but is none (a date, a
   // floor) on a line that holds text is refused alone and takes no value with it: the pairs behind
@@ -1463,7 +1463,8 @@ void valuesAcrossLines(std::vector<Row>& out) {
           fourPoints([&](int i) { return (i % 2 == 0 ? sign : "") + e(i) + "{s}" + n(i) + "{s}" + h(i) + "\n"; }),
           oddRefused(kSign, true)});
   }
-  for (const char* sign : {"- ", "-\n"}) {
+  {
+    const char* sign = "- ";
     both({"a sign parted from y", ReaderKind::ValuesAcrossSeparator, kEverySeparator, false,
           fourPoints([&](int i) { return e(i) + "{s}" + (i % 2 == 0 ? sign : "") + n(i) + "{s}\n"; }),
           oddRefused(kSign, false)});
@@ -1473,6 +1474,23 @@ void valuesAcrossLines(std::vector<Row>& out) {
     both({"a sign parted from the height", ReaderKind::ValuesAcrossSeparator, kEverySeparator, true,
           fourPoints([&](int i) { return e(i) + "{s}" + n(i) + "{s}" + (i % 2 == 0 ? sign : "") + h(i) + "{s}\n"; }),
           oddRefused(kSign, true)});
+  }
+  // A placeholder where a point's last value should be, its line's end behind it, takes nothing
+  // from the next line, at every separator and by width: the point is refused with it, the points
+  // behind keep their pairs, and a dash there is no sign of the next line's digits.
+  for (const char* word :
+       {"none", "n/a", "?", "*", "k.A.", "\"\"", "GR", "-", "--", "...", "NaN", "12.03.2024", "\xE2\x80\x93"}) {
+    for (const bool threeD : {false, true}) {
+      const auto line = [&](int i) {
+        const std::string last = i % 2 == 0 ? std::string(word) : threeD ? h(i) : n(i);
+        return e(i) + "{s}" + (threeD ? n(i) + "{s}" : "") + last + "\n";
+      };
+      const std::vector<int> reasons = {kTextValueMissing, kTextPointNotANumber};
+      const std::vector<Expected> expected = {refused(1, reasons), pointAt(1, threeD), refused(3, reasons),
+                                              pointAt(3, threeD)};
+      both({word, ReaderKind::ValuesAcrossSeparator, kEverySeparator, threeD, fourPoints(line), expected});
+      both({word, ReaderKind::ValuesAcrossWidth, Separators(";"), threeD, fourPoints(line), expected});
+    }
   }
   both({"a sign parted from y behind a number-like y",
         ReaderKind::ValuesAcrossSeparator,

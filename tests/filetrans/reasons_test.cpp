@@ -145,7 +145,8 @@ TEST_F(ReasonsTest, ARefusedLineSaysWhatIsWrongAndALineWithOneReadingIsRead) {
        "\"612345,678\", \"5712345,25\"", csvCommaDecimalComma(), kTextBlankBeforeQuote},
       {"CSV at \",\" with decimal comma, a tab in front of a quoted value", Reader::ValuesCsv,
        "\"612345,678\",\t\"5712345,25\"", csvCommaDecimalComma(), kTextBlankBeforeQuote},
-      // A minus parted from its digits by a blank or a line break, in every reader.
+      // A minus parted from its digits by a blank, in every reader; across lines a dash at a line's
+      // end takes nothing from the next line: it stands for the value the point lacks.
       {"parted minus, blank separator", Reader::ValuesLineSeparator, "1234.5 - 567.25", separator(" "), kTextValueSign},
       {"parted minus, columns", Reader::ValuesLineColumn, "1234.5 - 567.25", byColumns(), kTextValueSign},
       {"parted minus in front of a notation's height, columns", Reader::NotationLineColumn, "32U123 - 5.5",
@@ -155,9 +156,14 @@ TEST_F(ReasonsTest, ARefusedLineSaysWhatIsWrongAndALineWithOneReadingIsRead) {
       {"parted minus, values across lines by width", Reader::ValuesAcrossWidth, "1234.5 - 567.25", {}, kTextValueSign},
       {"parted minus, values across lines by separator",
        Reader::ValuesAcrossSeparator,
-       "1234.5;-\n567.25",
+       "1234.5;- 567.25",
        {},
        kTextValueSign},
+      {"a dash at a line's end, values across lines by separator",
+       Reader::ValuesAcrossSeparator,
+       "1234.5;-\n",
+       {},
+       kTextValueMissing},
       // A value missing where the reader looks for the point's values: the values behind may now be
       // paired with the wrong points, and the protocol says so.
       {"a gap of blanks between x and y",

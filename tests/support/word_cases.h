@@ -44,15 +44,44 @@ using Reader = vdm::test::ReaderKind;
 // name with a blank and digits, a remark with a lone mark inside. Number-like, no number: a number
 // with a mark glued in front or behind, a number with a unit, a date, a time, a floor, a glued
 // notation. A number (with an exponent, a sign, beyond a double). A sign parted from the digits
-// behind it, alone or ending a remark. A point's values in brackets, `(x y)`.
-enum class Kind { Code, Name, Quoted, Remark, Mark, Unit, Date, Time, Floor, Glued, Number, Sign, RemarkMark, Pair };
+// behind it, alone or ending a remark. A point's values in brackets, `(x y)`. A quoted number with a
+// blank of the case's width inside its quotes (values across lines).
+enum class Kind {
+  Code,
+  Name,
+  Quoted,
+  Remark,
+  Mark,
+  Unit,
+  Date,
+  Time,
+  Floor,
+  Glued,
+  Number,
+  Sign,
+  RemarkMark,
+  Pair,
+  QuotedNumber
+};
 inline constexpr Kind kKinds[] = {Kind::Code,   Kind::Name, Kind::Quoted,     Kind::Remark, Kind::Mark,
                                   Kind::Unit,   Kind::Date, Kind::Time,       Kind::Floor,  Kind::Glued,
-                                  Kind::Number, Kind::Sign, Kind::RemarkMark, Kind::Pair};
+                                  Kind::Number, Kind::Sign, Kind::RemarkMark, Kind::Pair,   Kind::QuotedNumber};
 inline const char* nameOf(Kind k) {
-  constexpr const char* names[] = {
-      "code",  "name",           "quoted name", "remark",      "number with a mark",      "unit", "date", "time",
-      "floor", "glued notation", "number",      "parted sign", "remark ending in a mark", "(x y)"};
+  constexpr const char* names[] = {"code",
+                                   "name",
+                                   "quoted name",
+                                   "remark",
+                                   "number with a mark",
+                                   "unit",
+                                   "date",
+                                   "time",
+                                   "floor",
+                                   "glued notation",
+                                   "number",
+                                   "parted sign",
+                                   "remark ending in a mark",
+                                   "(x y)",
+                                   "quoted number with a blank inside"};
   return names[static_cast<int>(k)];
 }
 
@@ -80,10 +109,22 @@ inline std::vector<std::string_view> samplesOf(Kind k) {
     case Kind::Remark:
       return {"Weg_\xE2\x80\x93_Steg", "a_-_b"};
     case Kind::Mark:
-      return {"12%", "#12", "(12)", "[12]", "12*", "!12", "12/", "&12",
-              "$12", "@12", "~12",  "12^",  "<12", "=12", "12?"};
+      // Every printable ASCII mark that is no separator, decimal or grouping mark, sign, quote or
+      // letter, glued in front of a number and behind it.
+      return {"12%", "#12", "(12)", "[12]", "12*",  "!12",  "12/",  "&12", "$12", "@12", "~12", "12^", "<12", "=12",
+              "12?", "12!", "%12",  "12#",  "(12",  "12)",  "12&",  "12$", "12@", "12~", "^12", "12<", ">12", "12>",
+              "12=", "?12", "*12",  "/12",  "{12}", "\\12", "12\\", "`12", "12`", ":12", "12:", "]12", "12["};
     case Kind::Unit:
-      return {"12.5m", "45\xC2\xB0"};
+      // Letters and symbols beyond ASCII glued to a number: a degree, a fraction, a power, a currency,
+      // an ideograph.
+      return {"12.5m",
+              "45\xC2\xB0",
+              "12\xC2\xBD",
+              "12\xC2\xB2",
+              "12\xE2\x82\xAC",
+              "\xE2\x82\xAC"
+              "12",
+              "12\xE6\x9D\xB1"};
     case Kind::Date:
       return {"12.03.2024", "2024-05-01"};
     case Kind::Time:
@@ -100,23 +141,28 @@ inline std::vector<std::string_view> samplesOf(Kind k) {
       return {"Weg_\xE2\x80\x93", "Weg_-"};
     case Kind::Pair:
       return {"()"};
+    case Kind::QuotedNumber:
+      return {"\"_12.5\"", "\"12.5_\"", "\"_-7.5_\""};
   }
   return {};
 }
 inline double numberValue(std::string_view w) {
   if (w == "1e2") return 100.0;
   if (w == "5E3") return 5000.0;
-  if (w == "-7.5") return -7.5;
+  if (w == "-7.5" || w == "\"_-7.5_\"") return -7.5;
+  if (w == "\"_12.5\"" || w == "\"12.5_\"") return 12.5;
   return std::numeric_limits<double>::infinity();
 }
 
 // Where the word stands: on a line of its own in front of the point's line, in front of x, between
-// x and y, between y and the height (3D), behind the point's last value.
-enum class Place { Alone, InFront, BetweenXY, BetweenYH, Behind };
-inline constexpr Place kPlaces[] = {Place::Alone, Place::InFront, Place::BetweenXY, Place::BetweenYH, Place::Behind};
+// x and y, between y and the height (3D), behind the point's last value, in the place of the
+// point's last value with its line's end behind it (values across lines: a placeholder).
+enum class Place { Alone, InFront, BetweenXY, BetweenYH, Behind, Last };
+inline constexpr Place kPlaces[] = {Place::Alone,     Place::InFront, Place::BetweenXY,
+                                    Place::BetweenYH, Place::Behind,  Place::Last};
 inline const char* nameOf(Place p) {
-  constexpr const char* names[] = {"alone on its line", "in front of x", "between x and y", "between y and the height",
-                                   "behind the last value"};
+  constexpr const char* names[] = {"alone on its line",        "in front of x",         "between x and y",
+                                   "between y and the height", "behind the last value", "for the last value"};
   return names[static_cast<int>(p)];
 }
 
@@ -143,8 +189,17 @@ struct Cell {
 // refuses the line with every word on it; a word behind the point's values is kept with it; a line
 // of its own with no value may be passed over or named at its line, one number alone is named.
 // The protocol names lines, with whatever reason fits (`reasons` empty).
+//
+// Across lines a word or a lone mark in the place of a point's last value, its line's end behind
+// it, stands for that value: the point is refused with it (a value missing, or no number) and
+// takes nothing from the next line; a number there is that value.
 inline Cell cellOf(Kind k, Place p, bool lines = false) {
   using namespace vdm::filetrans;
+  if (p == Place::Last && k != Kind::Number && k != Kind::QuotedNumber) {
+    const bool numberLike = k == Kind::Mark || k == Kind::Unit || k == Kind::Date || k == Kind::Time ||
+                            k == Kind::Floor || k == Kind::Glued;
+    return {Outcome::DamagedPoint, {numberLike ? kTextPointNotANumber : kTextValueMissing}};
+  }
   if (lines) {
     if (p == Place::Behind) return {Outcome::Text};
     if (k == Kind::Number) return {Outcome::Value};
@@ -166,6 +221,7 @@ inline Cell cellOf(Kind k, Place p, bool lines = false) {
       if (p == Place::Alone || p == Place::Behind) return {Outcome::RefusedAlone, {kTextValueAloneMayShift}};
       return {Outcome::RefusedAlone, {kTextValueAloneMayShift, kTextPointNotANumber}};
     case Kind::Number:
+    case Kind::QuotedNumber:
       return {Outcome::Value};
     case Kind::Sign:
     case Kind::RemarkMark:
@@ -226,13 +282,18 @@ inline constexpr double kValueOf[kPoints][3] = {{612345.678, 5712345.25, 87.5},
 // Whether the case is one: a word between y and the height only in 3D, brackets only around a
 // point's own values (`InFront` stands for them); in code page 1252 only where the source holds a
 // byte beyond ASCII and every character has a byte there; the blank separator's and the tab's
-// word parts parted by a blank of one byte (a wider one is no separator).
+// word parts parted by a blank of one byte (a wider one is no separator). A quoted number with a
+// blank inside and a word for the last value across lines only, the latter a word of one part.
 inline bool makesCase(const Case& c) {
   if (c.place == Place::BetweenYH && !c.threeD) return false;
   if (c.kind == Kind::Pair && c.place != Place::InFront) return false;
   const std::vector<std::string_view> samples = samplesOf(c.kind);
   if (c.sample >= samples.size()) return false;
   const std::string_view word = samples[c.sample];
+  if ((c.kind == Kind::QuotedNumber || c.place == Place::Last) && c.reader >= kAcrossReaders) return false;
+  if (c.place == Place::Last && c.kind != Kind::Quoted && c.kind != Kind::QuotedNumber &&
+      word.find('_') != std::string_view::npos)
+    return false;
   return !c.codePage || casegrid::worthCodePage(word, kInnerBlanks[c.blank], kReaders[c.reader].separator, c.noBreak);
 }
 
@@ -329,6 +390,10 @@ void writePoints(const Case& c, casegrid::SourceWriter& w, std::string_view gap,
     }
     for (std::size_t v = 0; v < n; ++v) {
       if (v > 0) w.put(gap);
+      if (here && c.place == Place::Last && v + 1 == n) {
+        word();
+        continue;
+      }
       if (here && ((c.place == Place::BetweenXY && v == 1) || (c.place == Place::BetweenYH && v == 2))) {
         word();
         w.put(wordGap);
@@ -364,10 +429,17 @@ inline Built build(const Case& c) {
   b.inOrder = cell.outcome == Outcome::Value && !lines;
   casegrid::SourceWriter w{b.source, c.codePage, c.noBreak};
   // The word: its parts parted by the case's blank, each a token; a remark's last part is its mark.
+  // A quoted number is one word, the case's blank inside its quotes.
+  std::string written(sample);
+  if (c.kind == Kind::QuotedNumber) {
+    for (std::size_t at = written.find('_'); at != std::string::npos; at = written.find('_', at))
+      written.replace(at, 1, kInnerBlanks[c.blank]);
+  }
+  const bool whole = c.kind == Kind::Quoted || c.kind == Kind::QuotedNumber;
   const auto word = [&]() {
-    w.word(sample, c.kind == Kind::Quoted, kInnerBlanks[c.blank], c.at, [&](bool last) {
-      const bool refused = c.kind != Kind::Quoted && cell.outcome != Outcome::Text && cell.outcome != Outcome::Value &&
-                           (c.kind != Kind::RemarkMark || last);
+    w.word(written, whole, kInnerBlanks[c.blank], c.at, [&](bool last) {
+      const bool refused = (c.kind != Kind::Quoted || c.place == Place::Last) && cell.outcome != Outcome::Text &&
+                           cell.outcome != Outcome::Value && (c.kind != Kind::RemarkMark || last);
       return refused ? -2 : -1;
     });
   };
@@ -477,8 +549,11 @@ inline std::vector<Case> everyCase() {
       std::size(kReaders), std::span<const Kind>(kKinds), std::span<const Place>(kPlaces), kPoints,
       [](std::size_t, Kind kind) { return samplesOf(kind).size(); },
       [](Case& c) {
-        // The blank separator and the tab part a word's parts by a blank of one byte.
-        if (kReaders[c.reader].separator == " " || kReaders[c.reader].separator == "\t") c.blank = 0;
+        // The blank separator and the tab part a word's parts by a blank of one byte; inside a
+        // quoted number a blank of every width stands.
+        if ((kReaders[c.reader].separator == " " || kReaders[c.reader].separator == "\t") &&
+            c.kind != Kind::QuotedNumber)
+          c.blank = 0;
         // In code page 1252 a blank there is.
         if (c.codePage && !makesCase(c)) c.blank = 1;
       },
