@@ -732,13 +732,15 @@ std::vector<Row> rows() {
        acutes(490) + " 612345.678;5712345.25\r\n623456.789;5723456.75\r\n",
        {"612345.678;5712345.250", "623456.789;5723456.750"},
        {}},
-      {"across lines: a minus parted from its digits by a line break",
+      // The dash stands for the missing northing: it takes no digits from the next line, whose
+      // value then stands apart.
+      {"across lines: a minus at a line's end takes no digits from the next line",
        R::ValuesAcrossSeparator,
        ";",
        false,
        "501111.111;-\r\n5800000.5\r\n502222.222;5522222.222\r\n",
        {"502222.222;5522222.222"},
-       {{1, kSign}}},
+       {{1, kMissing}, {2, kValueApart}}},
       {"across lines by width: a value missing in front of a long gap says the pairing behind may have moved",
        R::ValuesAcrossWidth,
        "",
