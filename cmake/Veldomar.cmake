@@ -197,6 +197,9 @@ function(veldomar_precompiled_headers)
   set(qt_libraries Qt6::Widgets)
   set(donor_source ${PROJECT_BINARY_DIR}/veldomar_pch_donor.cpp)
   file(CONFIGURE OUTPUT ${donor_source} CONTENT "// Makes a shared precompiled header; compiles to nothing.\n")
+  # A donor holds no class for moc: without AUTOMOC it is spared moc's scan and the empty file moc's
+  # step adds, which would load the header it has just made (some seconds each, in every build).
+  set(CMAKE_AUTOMOC OFF)
   if(VELDOMAR_WITH_GUI)
     add_library(vdm_pch_qt OBJECT ${donor_source})
     target_link_libraries(vdm_pch_qt PRIVATE ${qt_libraries})
