@@ -294,6 +294,9 @@ endfunction()
 # them in one namespace, which the linker would otherwise merge without a word and run one of,
 # fail as a redefinition naming both places. Called once all targets exist.
 function(veldomar_all_headers)
+  if(NOT VELDOMAR_TWIN_CHECK)
+    return()
+  endif()
   get_property(targets GLOBAL PROPERTY VELDOMAR_PCH_TARGETS)
   foreach(target IN LISTS targets)
     # Only in a unit with the target's own files does the file see them all; a build without the
