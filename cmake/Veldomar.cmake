@@ -251,11 +251,22 @@ function(veldomar_precompiled_headers)
       continue()
     endif()
     target_compile_options(${target} PRIVATE ${lost_library_pragmas})
-    # The file AUTOMOC adds to a target holds nothing where the target's own files include their
-    # moc output (all but a few), and would load the precompiled header for nothing: some four
-    # seconds for each of sixty targets. The few that hold moc output parse their own headers.
+    # The file AUTOMOC adds to a target holds nothing where no header of the target's folder
+    # declares a class for moc (all but a few), and would load the precompiled header for nothing:
+    # some four seconds for each of sixty targets. The few whose headers do hold their moc output
+    # there, Qt's headers and their own, and load it (a third less than parsing them).
     get_target_property(automoc ${target} AUTOMOC)
-    if(automoc)
+    get_target_property(folder ${target} SOURCE_DIR)
+    file(GLOB headers ${folder}/*.h)
+    set(moc_output FALSE)
+    foreach(header IN LISTS headers)
+      file(STRINGS ${header} declared REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      if(declared)
+        set(moc_output TRUE)
+        break()
+      endif()
+    endforeach()
+    if(automoc AND NOT moc_output)
       get_target_property(binary_dir ${target} BINARY_DIR)
       set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
                                   PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
