@@ -197,6 +197,9 @@ function(veldomar_precompiled_headers)
   set(qt_libraries Qt6::Widgets)
   set(donor_source ${PROJECT_BINARY_DIR}/veldomar_pch_donor.cpp)
   file(CONFIGURE OUTPUT ${donor_source} CONTENT "// Makes a shared precompiled header; compiles to nothing.\n")
+  # A donor holds no class for moc: without AUTOMOC it is spared moc's scan and the empty file moc's
+  # step adds, which would load the header it has just made (some seconds each, in every build).
+  set(CMAKE_AUTOMOC OFF)
   if(VELDOMAR_WITH_GUI)
     add_library(vdm_pch_qt OBJECT ${donor_source})
     target_link_libraries(vdm_pch_qt PRIVATE ${qt_libraries})
@@ -248,11 +251,22 @@ function(veldomar_precompiled_headers)
       continue()
     endif()
     target_compile_options(${target} PRIVATE ${lost_library_pragmas})
-    # The file AUTOMOC adds to a target holds nothing where the target's own files include their
-    # moc output (all but a few), and would load the precompiled header for nothing: some four
-    # seconds for each of sixty targets. The few that hold moc output parse their own headers.
+    # The file AUTOMOC adds to a target holds nothing where no header of the target's folder
+    # declares a class for moc (all but a few), and would load the precompiled header for nothing:
+    # some four seconds for each of sixty targets. The few whose headers do hold their moc output
+    # there, Qt's headers and their own, and load it (a third less than parsing them).
     get_target_property(automoc ${target} AUTOMOC)
-    if(automoc)
+    get_target_property(folder ${target} SOURCE_DIR)
+    file(GLOB headers ${folder}/*.h)
+    set(moc_output FALSE)
+    foreach(header IN LISTS headers)
+      file(STRINGS ${header} declared REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      if(declared)
+        set(moc_output TRUE)
+        break()
+      endif()
+    endforeach()
+    if(automoc AND NOT moc_output)
       get_target_property(binary_dir ${target} BINARY_DIR)
       set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
                                   PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
@@ -291,6 +305,9 @@ endfunction()
 # them in one namespace, which the linker would otherwise merge without a word and run one of,
 # fail as a redefinition naming both places. Called once all targets exist.
 function(veldomar_all_headers)
+  if(NOT VELDOMAR_TWIN_CHECK)
+    return()
+  endif()
   get_property(targets GLOBAL PROPERTY VELDOMAR_PCH_TARGETS)
   foreach(target IN LISTS targets)
     # Only in a unit with the target's own files does the file see them all; a build without the

@@ -10,9 +10,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/batchfile.h"
@@ -1274,7 +1277,7 @@ std::vector<Row> notationRows() {
 
 class EveryLine : public StartedProgram {
  protected:
-  static void set(const Row& row) {
+  void set(const Row& row) {
     mainwindow::DTAKOORDTRANS& w = main();
     w.PROSET3DMODUS(row.threeD, true, false);
     w.ODCSLEEPSGQ->SetTextValue("25832");
@@ -1282,7 +1285,7 @@ class EveryLine : public StartedProgram {
     w.ODCSLEEPSGZ->SetTextValue("25832");
     w.BUTEPSGZ();
     // The source side written as one notation text, MGRS, as the user chooses it.
-    if (row.notation) w.SYSTEMEINSTELLUNG(textSystemHalf(row.system) + w.systemString().substr(25), 1, false);
+    if (row.notation) w.SYSTEMEINSTELLUNG(notationHalf(row.system) + w.systemString().substr(25), 1, false);
     changeFileSettings([&row](mainwindow::FileSettings& s) {
       s.sourceFormat = vdm::test::csv(row.reader) ? "CSV" : "TXT";
       s.sourceBySeparator = vdm::test::bySeparator(row.reader);
@@ -1301,6 +1304,18 @@ class EveryLine : public StartedProgram {
       s.decimals = 3;
     });
   }
+
+  // The selection half of a notation system as the user chooses it (textSystemHalf), chosen once
+  // for each system and selection it is chosen from: the choice walks the lists item by item, each
+  // step a change of the side's system, and from the same selection gives the same half. Forgotten
+  // when the language changes.
+  std::string notationHalf(int system) {
+    const std::pair<int, std::string> key{system, main().systemString()};
+    const auto known = notationHalves_.find(key);
+    if (known != notationHalves_.end()) return known->second;
+    return notationHalves_[key] = textSystemHalf(system);
+  }
+  std::map<std::pair<int, std::string>, std::string> notationHalves_;
 
   // Runs the source through a batch command file; true when no error message was shown.
   bool run(const std::string& source, const std::string& target) {
@@ -1323,6 +1338,7 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRef
     app::gShell->invokeCommand("PROSPRACHE");
     app::shellDialogs().chooseLanguage = chooseLanguage;
     ASSERT_EQ(gSprache, language);
+    notationHalves_.clear();
     const NumberedTexts window = GETSPRACHFILETEXT("DTAKOORDTRANS");
     const NumberedTexts own = GETSPRACHFILETEXT("DTAKOORDTRANS", "RUN");
     const auto text = [&](int number) { return number > 100 ? own[number - 100] : window[number]; };

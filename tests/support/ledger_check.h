@@ -135,10 +135,16 @@ class LedgerCheck final : public filetrans::WordLedger {
   std::size_t freeAt(std::string_view t, std::size_t at) const {
     const auto b = static_cast<unsigned char>(t[at]);
     if (b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == 0xA0 || (semicolonEnds_ && b == ';')) return 1;
-    for (const std::string_view blank : {"\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF"}) {
-      if (t.compare(at, blank.size(), blank) == 0) return blank.size();
+    // Each byte of a long source comes here: the longer blanks and the separator are compared only
+    // behind their own first byte.
+    if (b == 0xC2 || b == 0xE2) {
+      for (const std::string_view blank : {"\xC2\xA0", "\xE2\x80\x89", "\xE2\x80\xAF"}) {
+        if (t.compare(at, blank.size(), blank) == 0) return blank.size();
+      }
     }
-    if (!separator_.empty() && t.compare(at, separator_.size(), separator_) == 0) return separator_.size();
+    if (!separator_.empty() && t[at] == separator_[0] && t.compare(at, separator_.size(), separator_) == 0) {
+      return separator_.size();
+    }
     // `¦` and `§` as code page 1252 holds them.
     if (separator_.size() == 2 && static_cast<unsigned char>(separator_[0]) == 0xC2 && t[at] == separator_[1]) return 1;
     return 0;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -190,6 +191,10 @@ class ChosenReader final : public filetrans::PointReader {
     if (!ledger_.kept()) return ledger_.fault();
     const std::int64_t position = file_.position();
     std::string bytes;
+    // Room for the whole file at once: a source of megabytes is not copied as it grows.
+    if (const std::optional<std::int64_t> size = FSEEKLARGE(file_, 0, 2); size && *size > 0) {
+      bytes.reserve(static_cast<std::size_t>(*size));
+    }
     if (!FSEEKLARGE(file_, 0)) return "the source could not be read again for its ledger";
     char chunk[65536];
     for (long n; (n = FREADLARGE(file_, chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(n));

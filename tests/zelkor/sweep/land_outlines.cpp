@@ -57,6 +57,11 @@ LandOutline::LandOutline(std::vector<std::vector<LonLat>> rings) : rings_(std::m
             north_ = std::max(north_, p.lat);
         }
     }
+    // A country's outline holds up to millions of vertices: each list is given its room before it
+    // is filled, so that none is copied as it grows (the sanitizers' allocator makes that dear).
+    std::size_t runCount = 0;
+    for (const auto& ring : rings_) runCount += ring.size() > 1 ? (ring.size() - 2) / kRunLength + 1 : 0;
+    runs_.reserve(runCount);
     for (std::size_t r = 0; r < rings_.size(); ++r) {
         const auto& ring = rings_[r];
         for (std::size_t from = 0; from + 1 < ring.size(); from += kRunLength) {
@@ -77,14 +82,21 @@ LandOutline::LandOutline(std::vector<std::vector<LonLat>> rings) : rings_(std::m
         }
     }
     bands_.resize(kBands);
-    for (const auto& ring : rings_) {
-        for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
-            const LonLat a = ring[i], b = ring[i + 1];
-            if (a.lat == b.lat) continue;  // never crossed by a line of constant latitude
-            const std::size_t from = bandOf(std::min(a.lat, b.lat)), to = bandOf(std::max(a.lat, b.lat));
-            for (std::size_t band = from; band <= to; ++band) bands_[band].push_back({a, b});
+    // Each edge in the bands it crosses; counted first, then filled.
+    const auto eachEdge = [this](const auto& put) {
+        for (const auto& ring : rings_) {
+            for (std::size_t i = 0; i + 1 < ring.size(); ++i) {
+                const LonLat a = ring[i], b = ring[i + 1];
+                if (a.lat == b.lat) continue;  // never crossed by a line of constant latitude
+                const std::size_t from = bandOf(std::min(a.lat, b.lat)), to = bandOf(std::max(a.lat, b.lat));
+                for (std::size_t band = from; band <= to; ++band) put(band, a, b);
+            }
         }
-    }
+    };
+    std::vector<std::size_t> edgesInBand(kBands, 0);
+    eachEdge([&](std::size_t band, const LonLat&, const LonLat&) { ++edgesInBand[band]; });
+    for (std::size_t band = 0; band < kBands; ++band) bands_[band].reserve(edgesInBand[band]);
+    eachEdge([&](std::size_t band, const LonLat& a, const LonLat& b) { bands_[band].push_back({a, b}); });
 }
 
 std::size_t LandOutline::bandOf(double lat) const {
@@ -322,6 +334,12 @@ const LandOutline* LandOutlines::outline(const std::string& key) {
             ring.clear();
             continue;
         }
+        // A ring's room at its first vertex: its vertices up to the ring's end, and its closing one.
+        if (ring.empty())
+            ring.reserve(
+                static_cast<std::size_t>(
+                    std::find(lons.begin() + static_cast<std::ptrdiff_t>(i), lons.end(), kRingEnd) - lons.begin()) -
+                i + 1);
         ring.push_back({lonMin + lons[i] / lonScale, latMin + lats[i] / latScale});
     }
     slot = std::make_unique<LandOutline>(std::move(rings));
