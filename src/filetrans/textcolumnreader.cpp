@@ -92,7 +92,8 @@ TextLineColumnReader::TextLineColumnReader(LargeFile& file, const FileOptions& o
       nameLexer_({}, partedAt(plainWordRules(options), ";")),
       namePartLexer_({}, partedAt(plainWordRules(options), ",")),
       // The height's field takes the blanks in front of it, whatever the leading-blank option says.
-      heights_({HeightMode::InLines, options.decimalCommaSource ? ',' : '.', {}, options.widthH, options.eightBitSource}) {}
+      heights_(
+          {HeightMode::InLines, options.decimalCommaSource ? ',' : '.', {}, options.widthH, options.eightBitSource}) {}
 
 int TextLineColumnReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
