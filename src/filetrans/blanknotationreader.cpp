@@ -683,7 +683,24 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     refusal_ = options_.threeD ? kTextHeightNotANumber : kTextValueAmbiguous;
     return false;
   }
-  if (found.first < 0) return false;
+  if (found.first < 0) {
+    // A word of a notation's shape in no sheet (`2020NW`, `abc5`) is written as it stands for the
+    // transformation to name, as across lines; the first word of a pair a width cuts is none.
+    auto alone = words.end();
+    for (std::size_t i = 0; i < words.size() && alone == words.end(); ++i) {
+      if (words[i].kind == WordKind::Notation && !words[i].quoted && !pairAt(words, i)) {
+        alone = words.begin() + static_cast<std::ptrdiff_t>(i);
+      }
+    }
+    if (alone == words.end()) return false;
+    found.first = found.last = alone - words.begin();
+    found.end = alone->to;
+    if (width != 0 && alone->text.size() > width) {
+      found.end = alone->from + std::max<std::size_t>(width, 3);
+      found.cut = found.end < alone->to;
+    }
+    found.written.assign(text.substr(alone->from, found.end - alone->from));
+  }
   NotationSpan span{true, words[static_cast<std::size_t>(found.first)].from, found.end};
   std::size_t tail = span.end;
   // What stands between the notation and its height: [span.end, betweenEnd).
@@ -1053,13 +1070,16 @@ void BlankNotationBlockReader::passWord() {
 
 void BlankNotationBlockReader::gluedAlone() {
   // A word with what a number may start with glued to a notation is read two ways: a point of its
-  // own refused, whatever stands around it, that takes the rest of its line up to the next notation.
+  // own refused, whatever stands around it, that takes the rest of its line up to the next notation;
+  // one glued to a sheet's quadrant takes the rest of its line whole.
   const std::size_t words = peek(0).kind == WordKind::GluedNotation ? 1 : 2;
+  const bool sheet = words == 2 && sheetAhead(0, true);
   open_.reset();
   open_.is = true;
   open_.ranges[0] = {peek(0).from, peek(words - 1).to};
   open_.count = 1;
   refuseOpen(kTextNotationValueBehind, open_.ranges[0].second);
+  open_.lineRest = sheet;
   drop(words);
 }
 
@@ -1086,7 +1106,7 @@ void BlankNotationBlockReader::gluedAlone() {
       besideWord(nameDigits);
       break;
     case Phase::Taking:
-      if (notationAhead(0, true) > 0 || gluedHere()) {
+      if (!open_.lineRest && (notationAhead(0, true) > 0 || gluedHere())) {
         closeOpen();
       } else {
         open_.takenTo = a.to;
@@ -1167,6 +1187,7 @@ void BlankNotationBlockReader::besideWord(bool nameDigits) {
     // A glued notation where the height stands goes with the point it refuses: a word glued to a
     // notation, or a sheet and its glued quadrant.
     const std::size_t words = a.kind == WordKind::GluedNotation ? 1 : 2;
+    open_.lineRest = words == 2 && sheetAhead(0, true);
     open_.takenTo = peek(words - 1).to;
     return drop(words);
   }

@@ -258,11 +258,13 @@ class BlankNotationBlockReader : public StreamPointReader {
     bool textBetween = false;
     bool signBetween = false;
     bool refused = false;
+    // A refused point that takes the rest of its line, notations on it too.
+    bool lineRest = false;
     int why = 0;
     std::int64_t takenFrom = 0, takenTo = 0;
     // Open as new, the notation's room kept.
     void reset() {
-      is = height = textBetween = signBetween = refused = false;
+      is = height = textBetween = signBetween = refused = lineRest = false;
       notation.clear();
       ranges[0] = ranges[1] = {};
       count = heightWhy = weakWhy = why = 0;

@@ -17,11 +17,12 @@ namespace {
 // The words a height is looked for among: cut at blanks of every width, line ends and
 // `separator`, a quote a byte of its word as in every field of a line, the characters stepped as
 // UTF-8 (a lone byte 0xA0 a blank) as the number grammar reads them.
-LexRules heightWordRules(char decimalMark, std::string_view separator) {
+LexRules heightWordRules(char decimalMark, std::string_view separator, bool eightBit = false) {
   LexRules rules;
   rules.separator = separator;
   rules.words = {decimalMark, false};
   rules.plainQuotes = true;
+  rules.eightBit = eightBit;
   return rules;
 }
 
@@ -58,6 +59,13 @@ NotationHeight heightOfFieldInLine(std::string_view text, std::size_t begin, std
   std::string blanked;
   if (mayHoldWideBlank(field)) {
     blanksAsSpaces(field, rules.separator, blanked);
+    if (rules.eightBit) {
+      // In code page 1252 a no-break space between the number and the text behind it parts them,
+      // as U+00A0 does in UTF-8; one between digits still groups them.
+      for (std::size_t k = 1; k + 1 < blanked.size(); ++k) {
+        if (blanked[k] == '\xA0' && !(isDigitChar(blanked[k - 1]) && isDigitChar(blanked[k + 1]))) blanked[k] = ' ';
+      }
+    }
     field = blanked;
   }
   // Found by width or by the notation's blank, a semicolon ends the height's word as it ends every
@@ -106,7 +114,7 @@ NotationHeight heightOfField(std::string_view field, const HeightRules& rules) {
 }
 
 HeightSearch::HeightSearch(const HeightRules& rules)
-    : rules_(rules), lexer_({}, heightWordRules(rules.decimalMark, rules.separator)) {}
+    : rules_(rules), lexer_({}, heightWordRules(rules.decimalMark, rules.separator, rules.eightBit)) {}
 
 NotationHeight HeightSearch::behindNotation(std::string_view text, std::size_t at) {
   at = std::min(at, text.size());

@@ -27,6 +27,9 @@ struct HeightRules {
   std::string_view separator;
   // In lines by width: the height's field holds at most this many characters (0: no limit).
   int widthChars = 0;
+  // The source is in code page 1252: every byte is a character, 0xA0 its no-break space, which
+  // parts words as a blank does and is never the last byte of a character in front of it.
+  bool eightBit = false;
 };
 
 // False when the grammar reads no number out of a word of letters and digits alone, beyond a

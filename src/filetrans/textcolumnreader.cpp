@@ -92,7 +92,8 @@ TextLineColumnReader::TextLineColumnReader(LargeFile& file, const FileOptions& o
       nameLexer_({}, partedAt(plainWordRules(options), ";")),
       namePartLexer_({}, partedAt(plainWordRules(options), ",")),
       // The height's field takes the blanks in front of it, whatever the leading-blank option says.
-      heights_({HeightMode::InLines, options.decimalCommaSource ? ',' : '.', {}, options.widthH}) {}
+      heights_(
+          {HeightMode::InLines, options.decimalCommaSource ? ',' : '.', {}, options.widthH, options.eightBitSource}) {}
 
 int TextLineColumnReader::read(PointValues& point, std::string& errorLine, long counter) {
   return notation_ ? readNotation(point, errorLine, counter) : readNumbers(point, errorLine, counter);
@@ -368,6 +369,21 @@ int TextLineColumnReader::readNumbers(PointValues& point, std::string& errorLine
   return kPointRead;
 }
 
+bool TextLineColumnReader::betweenHoldsValue(std::string_view between) {
+  // Nearly every line holds only blanks there.
+  if (pastBlanks(between, 0) == between.size()) return false;
+  // A word that holds a digit between the notation and its height (`/32UMV1234512345`) may be a
+  // value of the point: the height is not the one number behind the notation.
+  lexer_.reset(between);
+  for (Token t = lexer_.next(); t.type != TokenType::End; t = lexer_.next()) {
+    if (t.type == TokenType::Word && (t.kind == WordKind::Number || t.kind == WordKind::NumberLike ||
+                                      t.kind == WordKind::Notation || t.kind == WordKind::GluedNotation)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLine, long counter) {
   const bool pieces = options_.textTakeOver;
   if (const int code = frame(pieces, errorLine, counter); code >= 0) return code;
@@ -424,6 +440,7 @@ int TextLineColumnReader::readNotation(PointValues& point, std::string& errorLin
   if (options_.threeD) {
     const NotationHeight h = heights_.behindNotation(rest, 0);
     if (h.is != NotationHeight::Is::Read) return refuseLine(h.reason, errorLine, counter);
+    if (betweenHoldsValue(rest.substr(0, h.begin))) return refuseLine(kTextHeightNotANumber, errorLine, counter);
     heightField = beforeBlanks(rest, h.begin);
     height = h.value;
     end = h.end;

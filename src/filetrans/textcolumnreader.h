@@ -26,6 +26,8 @@ class TextLineColumnReader : public LineReaderBase {
  private:
   int readNumbers(PointValues& point, std::string& errorLine, long counter);
   int readNotation(PointValues& point, std::string& errorLine, long counter);
+  // True when a word between a notation and its height's field may be a value.
+  bool betweenHoldsValue(std::string_view between);
   // The text in front of the read position goes to `before`; returns the working text.
   std::string_view fromReadPosition(bool pieces);
 

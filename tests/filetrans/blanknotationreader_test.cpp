@@ -265,7 +265,9 @@ TEST_F(BlankLineReaderTest, NotationFoundByItsBlank) {
              {},
              {},
              kTextValueAmbiguous},
-            {"no blank behind a letter", plain, "32U12345", kErrorCopied, {}, 0, "32U12345"},
+            // A word of a notation's shape in no sheet is written as it stands, for the
+            // transformation to name.
+            {"no blank behind a letter", plain, "32U12345", kPointRead, "32U12345"},
             // A sheet is found among whole words: a date in front of it gives none of its digits.
             {"a date in front of a sheet", three, "12.03.2024 3546 NW412 12.5", kPointRead, "3546 NW412", 12.5,
              "12.03.2024 "},

@@ -432,6 +432,14 @@ std::vector<Row> rows() {
                          threeD,
                          std::string("3547 SO\n") + word + "\n3546 NW\n",
                          {notation("3547 SO"), notation(word), notation("3546 NW")}});
+        if (!threeD) {
+          alone.push_back({word,
+                           ReaderKind::BlankLineBlank,
+                           ";",
+                           false,
+                           std::string("3547 SO\n") + word + "\n3546 NW\n",
+                           {notation("3547 SO"), notation(word), notation("3546 NW")}});
+        }
       }
       alone.push_back({"a notation with a number glued to it alone on its line, by the blank",
                        ReaderKind::BlankAcrossBlank,

@@ -195,7 +195,7 @@ struct Cell {
 // height two readings (the height's field runs to the line's end). In columns the notation is the
 // word that holds the line's first digit: a word with no digit in front of it passes, any other
 // refuses the line; behind the point the rest of the line is kept with the record.
-inline Cell cellOf(Kind k, Place p, Mode m, bool sheetFirst, bool threeD, bool blankSeparator) {
+inline Cell cellOf(Kind k, Place p, Mode m, bool sheetFirst, bool threeD, bool blankSeparator, bool sheets = false) {
   using namespace vdm::filetrans;
   const bool text = k == Kind::Code || k == Kind::Name || k == Kind::Quoted || k == Kind::Remark;
   const bool lone = k == Kind::Sign || k == Kind::RemarkMark;
@@ -235,7 +235,8 @@ inline Cell cellOf(Kind k, Place p, Mode m, bool sheetFirst, bool threeD, bool b
     case Place::Alone:
     case Place::InFront:
       if (text || lone) return {Outcome::Text};
-      if (glued && p == Place::InFront && threeD && blankSeparator) {
+      // A word glued to a sheet's quadrant takes the rest of its line, the sheet behind it too.
+      if (glued && p == Place::InFront && ((threeD && blankSeparator) || (sheets && m == Mode::AcrossFound))) {
         std::vector<int> reasons = twoReadings;
         reasons.push_back(kTextPointNotANumber);
         return {Outcome::RefusedWithPoint, reasons};
@@ -357,8 +358,8 @@ inline Built build(const Case& c) {
   const std::string lineEnd = c.lineEnd == 1 ? "\r\n" : "\n";
   const bool finalEnd = c.lineEnd != 2;
   const std::string_view sample = samplesOf(c)[c.sample];
-  const Cell cell = cellOf(c.kind, c.place, mode, sheetFirst(r), c.threeD, r.separator == " ");
   const bool sheets = vdm::test::withBlank(r.reader);
+  const Cell cell = cellOf(c.kind, c.place, mode, sheetFirst(r), c.threeD, r.separator == " ", sheets);
   // Across lines at a separator, the word between a notation and its height shares the height's
   // field; so does a parted sign with the digits behind it everywhere.
   const bool lone = c.kind == Kind::Sign || c.kind == Kind::RemarkMark;
