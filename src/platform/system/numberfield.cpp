@@ -323,50 +323,29 @@ std::string_view trimmedField(std::string_view field, std::size_t& offset) {
     return field.substr(a, b - a);
 }
 
-// The bytes of a blank at `at` of `text` (a space, a tab, U+00A0, U+2009, U+202F or code page
-// 1252's 0xA0), reading forward, or ending at `at` reading backward; 0 where none stands there.
-// Byte by byte, so that the common field's read stays as it is.
-std::size_t wideBlankBytes(unsigned char a, unsigned char b, unsigned char c) {
-    if (a == 0xC2 && b == 0xA0) return 2;
-    if (a == 0xE2 && b == 0x80 && (c == 0x89 || c == 0xAF)) return 3;
-    return 0;
-}
-std::size_t blankBytesAt(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0; };
-    if (byte(at) == ' ' || byte(at) == '\t') return 1;
-    if (const std::size_t n = wideBlankBytes(byte(at), byte(at + 1), byte(at + 2))) return n;
-    return byte(at) == 0xA0 ? 1 : 0;
-}
-std::size_t blankBytesBehind(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t back) { return at >= back ? static_cast<unsigned char>(text[at - back]) : 0; };
-    if (wideBlankBytes(byte(3), byte(2), byte(1)) == 3) return 3;
-    if (wideBlankBytes(byte(2), byte(1), 0) == 2) return 2;
-    return byte(1) == ' ' || byte(1) == '\t' || byte(1) == 0xA0 ? 1 : 0;
-}
-
 // A field in quotes with blanks right inside them: where what they enclose begins and ends, and
-// whether a blank wider than a space or tab is among those blanks.
+// whether a blank wider than a space or tab (U+00A0, U+2009, U+202F, code page 1252's 0xA0) is among
+// those blanks. The characters are the grammar's own, so a blank is what the grammar takes for one.
 struct QuotedBlanks {
     std::size_t from = 0, to = 0;
     bool wide = false;
 };
-QuotedBlanks quotedBlanksOf(std::string_view text) {
+QuotedBlanks quotedBlanksOf(std::string_view text, const FieldRules& rules) {
     QuotedBlanks q;
     if (text.size() < 3 || text.front() != '"' || text.back() != '"') return q;
     // Only a byte beyond ASCII right inside a quote can begin or end a wider blank.
     if (static_cast<unsigned char>(text[1]) < 0x80 && static_cast<unsigned char>(text[text.size() - 2]) < 0x80) {
         return q;
     }
-    q.from = 1;
-    q.to = text.size() - 1;
-    for (std::size_t n = 0; q.from < q.to && (n = blankBytesAt(text, q.from)) > 0 && q.from + n <= q.to;) {
-        q.wide = q.wide || n > 1 || text[q.from] == '\xA0';
-        q.from += n;
-    }
-    for (std::size_t n = 0; q.to > q.from && (n = blankBytesBehind(text, q.to)) > 0 && q.to - n >= q.from;) {
-        q.wide = q.wide || n > 1 || text[q.to - 1] == '\xA0';
-        q.to -= n;
-    }
+    const std::vector<Char> chars = decode(text, rules, {rules.decimalMark, false, 0});
+    const auto wideBlank = [](const Char& c) { return c.kind == Kind::Mark && c.mark >= 4 && c.mark <= 6; };
+    const auto blank = [&](const Char& c) { return isBlank(c, text) || wideBlank(c); };
+    // chars.front() and chars.back() are the two quotes.
+    std::size_t first = 1, last = chars.size() - 1;
+    for (; first < last && blank(chars[first]); ++first) q.wide = q.wide || wideBlank(chars[first]);
+    for (; last > first && blank(chars[last - 1]); --last) q.wide = q.wide || wideBlank(chars[last - 1]);
+    q.from = chars[first].at;
+    q.to = chars[last].at;
     return q;
 }
 
@@ -700,7 +679,8 @@ FieldNumber readFieldNumber(std::string_view field, const FieldRules& rules) {
         result.end = offset + text.size();
         return result;
     }
-    if (const QuotedBlanks q = quotedBlanksOf(text); q.wide) return readWithoutQuotedBlanks(text, offset, rules, q);
+    if (const QuotedBlanks q = quotedBlanksOf(text, rules); q.wide)
+        return readWithoutQuotedBlanks(text, offset, rules, q);
     return readByGrammar(text, offset, rules);
 }
 
