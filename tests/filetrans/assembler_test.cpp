@@ -74,15 +74,24 @@ std::string assembled(std::string_view source, std::string_view separator, bool 
   return out;
 }
 
+// A source, the separator and dimension it is read with, and what the assembler makes of it.
+struct AssemblyRow {
+  const char* what;
+  std::string source;
+  const char* separator;
+  bool threeD;
+  std::string expected;
+};
+
+void expectAssembled(const std::vector<AssemblyRow>& rows) {
+  for (const AssemblyRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(assembled(row.source, row.separator, row.threeD), row.expected);
+  }
+}
+
 TEST(Assembler, EachWordIsWhatItsRoleAndPlaceMakeIt) {
-  struct Row {
-    const char* what;
-    std::string source;
-    const char* separator;
-    bool threeD;
-    std::string expected;
-  };
-  const Row rows[] = {
+  const std::vector<AssemblyRow> rows = {
       {"a mark glued to digits between x and y is refused alone", "612346.5;12%;5712346.5\n1;2\n", ";", false,
        "P 612346.5 5712346.5 | R no number {12%} | P 1 2"},
       {"... between y and the height: the height behind it is the point's", "612346.5;5712346.5;12%;88.25\n1;2;3\n",
@@ -129,10 +138,7 @@ TEST(Assembler, EachWordIsWhatItsRoleAndPlaceMakeIt) {
        "R no number {(612346.5,5712346.5)} | P 1 2"},
       {"a value missing at the end", "1 2\n3\n", " ", false, "P 1 2 | R missing {3}"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    EXPECT_EQ(assembled(row.source, row.separator, row.threeD), row.expected);
-  }
+  expectAssembled(rows);
 }
 
 // A word or a lone mark where an unfinished point's next value should be, its line's end behind it,
@@ -140,15 +146,8 @@ TEST(Assembler, EachWordIsWhatItsRoleAndPlaceMakeIt) {
 // blank and at another separator, in 2D and 3D. A word behind a finished point passes, and a sign
 // never takes digits across a line end.
 TEST(Assembler, APlaceholderAtALinesEndTakesNothingFromTheNextLine) {
-  struct Row {
-    const char* what;
-    std::string source;
-    const char* separator;
-    bool threeD;
-    std::string expected;
-  };
   const std::string next = "612346.5 5712346.5 88.25\n612347.125 5712347.75 89.125\n";
-  const Row rows[] = {
+  const std::vector<AssemblyRow> rows = {
       {"a word for the height", "612345.678 5712345.25 none\n" + next, " ", true,
        "R missing {612345.678,5712345.25,none} | P 612346.5 5712346.5 88.25 | P 612347.125 5712347.75 89.125"},
       {"a dash for the height", "612345.678 5712345.25 -\n" + next, " ", true,
@@ -168,10 +167,7 @@ TEST(Assembler, APlaceholderAtALinesEndTakesNothingFromTheNextLine) {
       {"a sign takes the digits behind it on its line", "612345.678 - 5712345.25\n612346.5 5712346.5\n", " ", false,
        "R sign {612345.678,-,5712345.25} | P 612346.5 5712346.5"},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    EXPECT_EQ(assembled(row.source, row.separator, row.threeD), row.expected);
-  }
+  expectAssembled(rows);
 }
 
 // Digits behind a word are a name's only where that word holds a letter: behind a mark alone, a
