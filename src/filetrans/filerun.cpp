@@ -516,6 +516,9 @@ std::size_t Run::readAhead(std::size_t limit, long& pass, PointValues& point) {
   errors_->deferred = &deferredErrors_;
   std::size_t n = 0;
   while (n < limit) {
+    // Records are made as a block first needs them and kept for the next blocks: a run of a few
+    // points makes a few, not a whole block's.
+    if (n == ahead_.size()) ahead_.emplace_back();
     AheadRecord& a = ahead_[n++];
     a.line = ++line;
     a.done = false;
@@ -699,7 +702,6 @@ void Run::loop() {
   // each point where its reader stands: those records are read one at a time.
   const bool oneByOne = objectMode_ || o_.source == SourceFormat::DBase || o_.target == TargetFormat::DBase;
   const std::size_t limit = oneByOne ? 1 : kRecordsPerBlock;
-  ahead_.resize(limit);
   PointValues point, transformed;
   long pass = 0;
   for (;;) {
