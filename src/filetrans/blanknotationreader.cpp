@@ -11,7 +11,6 @@
 
 #include "helpers/fieldseparator.h"
 #include "platform/system/numberfield.h"
-#include "helpers/tokens.h"
 
 namespace vdm::filetrans {
 
@@ -875,12 +874,34 @@ void BlankNotationLineReader::pointTexts() {
     }
     return;
   }
-  const auto word = [&](int position) {
-    std::size_t first = 0, last = 0;
-    return trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, static_cast<std::size_t>(position), first, last));
-  };
-  if (options_.pointNamePosition > 0) record_.pointName = word(options_.pointNamePosition);
-  if (options_.pointDescriptionPosition > 0) record_.pointDescription = word(options_.pointDescriptionPosition);
+  if (options_.pointNamePosition > 0) record_.pointName.assign(wordAtCharacter(options_.pointNamePosition));
+  if (options_.pointDescriptionPosition > 0) {
+    record_.pointDescription.assign(wordAtCharacter(options_.pointDescriptionPosition));
+  }
+}
+
+std::string_view BlankNotationLineReader::wordAtCharacter(int position) {
+  if (!nameWords_) {
+    // A quote groups nothing here: it is a byte of its word, as in columns.
+    LexRules rules = lexRulesOf(options_, ";", false);
+    rules.plainQuotes = true;
+    nameWords_ = std::make_unique<TextLexer>(std::string_view(), rules);
+    rules.separator = ",";
+    nameParts_ = std::make_unique<TextLexer>(std::string_view(), rules);
+  }
+  // The position counts characters, as the read position does.
+  const std::string_view line = line_;
+  std::size_t at = 0;
+  for (int n = 1; n < position && at < line.size(); ++n) at += characterBytes(line, at);
+  nameWords_->reset(line.substr(std::min(at, line.size())));
+  for (Token t = nameWords_->next(); t.type != TokenType::End; t = nameWords_->next()) {
+    if (t.type != TokenType::Word) continue;
+    nameParts_->reset(nameWords_->text(t));
+    for (Token part = nameParts_->next(); part.type != TokenType::End; part = nameParts_->next()) {
+      if (part.type == TokenType::Word) return nameParts_->text(part);
+    }
+  }
+  return {};
 }
 
 TextLexer& BlankNotationLineReader::lineFieldsLexer() {

@@ -130,6 +130,9 @@ class BlankNotationLineReader : public LineReaderBase {
   // The field of the notation by separator: the words of `text` up to the first separator.
   void notationField(std::string_view text, FieldEnd& field);
   void pointTexts();
+  // The word at the character `position` (from 1) of the line, as in columns: cut by the lexer, it
+  // ends at a blank of any width, a semicolon or a comma.
+  std::string_view wordAtCharacter(int position);
   // The words of `text` (a line, or its rest behind the read position), cut by the one lexer: the
   // first `most` of them, and more on.
   const std::vector<SheetWord>& lineWords(std::string_view text, std::size_t most = SIZE_MAX);
@@ -169,6 +172,9 @@ class BlankNotationLineReader : public LineReaderBase {
   // The lexer of a line's fields (lineFieldsLexer()); where the tab is the separator it finds the
   // notation's field's end too.
   std::unique_ptr<TextLexer> lineFields_;
+  // Found by its blank: the lexers of a point's name and description, the words of the line from
+  // their position on, each cut again at its commas (wordAtCharacter()).
+  std::unique_ptr<TextLexer> nameWords_, nameParts_;
   // The height behind a sheet found by its blank, its lexer kept from line to line.
   std::unique_ptr<HeightSearch> heights_;
   std::vector<SheetWord> words_;

@@ -257,5 +257,53 @@ TEST(PlainSheetLine, TakesOnlyWhatTheLexerCutsAsASheet) {
   }
 }
 
+// One a line by its blank a point's name and description are the word at their character
+// position as the lexer cuts it: a blank of any width, a semicolon or a comma ends it, a quote
+// groups nothing, and characters beyond ASCII count one each.
+TEST_F(PlainSheetLineTest, NameAndDescriptionAreTheLexersWords) {
+  struct Row {
+    const char* what;
+    std::string line;
+    int position;
+    std::string word;
+    bool eightBit = false;
+  };
+  const std::vector<Row> rows = {
+      {"a space", "3546 NW12 P1 Nord", 11, "P1"},
+      {"a no-break space", "3546 NW12 P1\xC2\xA0Nord", 11, "P1"},
+      {"a thin space", "3546 NW12 P1\xE2\x80\x89Nord", 11, "P1"},
+      {"a narrow no-break space in front", "3546 NW12\xE2\x80\xAFP1", 10, "P1"},
+      {"the no-break space of code page 1252", "3546 NW12 P1\xA0Nord", 11, "P1", true},
+      {"a tab", "3546 NW12\tP1\tNord", 11, "P1"},
+      {"a semicolon", "3546 NW12;P1;Nord", 11, "P1"},
+      {"a comma", "3546 NW12 P1,Nord", 11, "P1"},
+      {"commas in front", "3546 NW12 ,,P1", 11, "P1"},
+      {"a quote groups nothing", "3546 NW12 \"P 1\" Nord", 11, "\"P"},
+      {"characters beyond ASCII count one each", "3546 NW12 \xC3\xA9\xC3\xA9 Nord West", 19, "West"},
+      {"inside a word, its rest", "3546 NW12 Nord", 13, "rd"},
+      {"blanks up to the line's end", "3546 NW12   ", 11, ""},
+      {"behind the line's end", "3546 NW12", 40, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FileOptions o;
+    o.pointTexts = true;
+    o.pointNamePosition = row.position;
+    o.pointDescriptionPosition = row.position;
+    o.eightBitSource = row.eightBit;
+    SourceFile file;
+    ASSERT_NO_FATAL_FAILURE(openSource(file, "named.txt", row.line + "\r\n"));
+    ErrorLines sink;
+    RecordTexts record;
+    BlankNotationLineReader reader(file.file(), o, texts_, record, sink, false);
+    PointValues p;
+    std::string error;
+    ASSERT_EQ(reader.read(p, error, 1), kPointRead) << error;
+    EXPECT_EQ(p.notation, "3546 NW12");
+    EXPECT_EQ(record.pointName, row.word);
+    EXPECT_EQ(record.pointDescription, row.word);
+  }
+}
+
 }  // namespace
 }  // namespace vdm::filetrans
