@@ -89,11 +89,10 @@ struct NotationFound {
 
 // Nearly every line of a file of sheets is plain: four ASCII digits, one space and a quadrant
 // (`NW`, `NO`, `NE`, `SW`, `SO`, `SE`, either case, up to three digits 1 to 4 behind it), read from
-// its bytes without the lexer, each byte looked at once. Only a line whose words the lexer cuts and
-// classifies as it would cut those of a sheet is taken: every other line goes to the lexer.
-// One a line, found by its blank: where the quadrant ends, where the line ends behind it or a
-// semicolon, a space or a tab stands there; 0 for any other line (what stands further on is the
-// reader's to judge).
+// its bytes without the lexer, each byte looked at once. Such a line is taken only where the lexer
+// would cut the same two words from it; every other line goes to the lexer.
+// One a line, found by its blank: where the quadrant ends, with the line's end, a semicolon, a
+// space or a tab behind it; 0 for any other line (what stands further on is the reader's to judge).
 std::size_t plainSheetWords(std::string_view line);
 // Across lines, found by its blank: such a sheet, a semicolon or nothing, then a line end (LF,
 // CR LF, or a CR with another byte behind it, so that CR LF is told from it). `end` is where the
