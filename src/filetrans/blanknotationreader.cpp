@@ -11,7 +11,6 @@
 
 #include "helpers/fieldseparator.h"
 #include "platform/system/numberfield.h"
-#include "helpers/tokens.h"
 
 namespace vdm::filetrans {
 
@@ -397,11 +396,12 @@ void notationEndingField(std::string_view text, const FieldWord* words, int n, s
   }
 }
 
-// Nearly every line of a sheets file one a line is plain: four digits, one space and a quadrant
-// (`NW`, `NO`, `NE`, `SW`, `SO`, `SE`, either case, up to three digits 1 to 4), then the separator
-// or the text's end. For such a text: where the sheet ends (where the separator stands); 0 for any
-// other. Each byte is looked at once, from the front: no word is cut, none classified.
-std::size_t plainSheetEnd(std::string_view text, char separator) {
+// Four ASCII digits, one space and a quadrant (`NW`, `NO`, `NE`, `SW`, `SO`, `SE`, either case, up
+// to three digits 1 to 4) at the start of the text, and behind it what `behind(bytes, end, size)`
+// takes: where the quadrant ends, 0 where the text begins otherwise. Each byte is looked at once,
+// from the front: no word is cut, none classified.
+template <class Behind>
+inline std::size_t plainSheetAt(std::string_view text, Behind behind) {
   const std::size_t n = text.size();
   if (n < 7) return 0;
   const char* const p = text.data();
@@ -415,7 +415,15 @@ std::size_t plainSheetEnd(std::string_view text, char separator) {
   if ((first != 'N' && first != 'S') || (second != 'W' && second != 'O' && second != 'E')) return 0;
   std::size_t k = 7;
   while (k < n && k < 10 && p[k] >= '1' && p[k] <= '4') ++k;
-  return k == n || p[k] == separator ? k : 0;
+  return behind(p, k, n) ? k : 0;
+}
+
+// Nearly every line of a sheets file one a line is plain: a sheet (plainSheetAt()), then the
+// separator or the text's end. For such a text: where the sheet ends (where the separator stands); 0
+// for any other.
+std::size_t plainSheetEnd(std::string_view text, char separator) {
+  return plainSheetAt(text,
+                      [separator](const char* p, std::size_t k, std::size_t n) { return k == n || p[k] == separator; });
 }
 
 // Whether a plain sheet's line may be read without the lexer at `separator`: one byte that can
@@ -433,6 +441,30 @@ HeightRules heightRules(const FileOptions& options, HeightMode mode, std::string
 
 }  // namespace
 
+std::size_t plainSheetWords(std::string_view line) {
+  // Behind the quadrant its word ends, as the lexer ends it, at the line's end, a semicolon, a space
+  // or a tab; a wider blank, and any other byte, is the lexer's to judge.
+  return plainSheetAt(line, [](const char* p, std::size_t k, std::size_t n) {
+    return k == n || p[k] == ';' || p[k] == ' ' || p[k] == '\t';
+  });
+}
+
+PlainSheetLine plainSheetLine(std::string_view bytes) {
+  std::size_t next = 0;
+  const std::size_t end = plainSheetAt(bytes, [&next](const char* p, std::size_t k, std::size_t n) {
+    if (k < n && p[k] == ';') ++k;
+    // A line end: a CR is told from CR LF by the byte behind it, which must stand there.
+    if (k >= n) return false;
+    if (p[k] == '\n') {
+      next = k + 1;
+    } else if (p[k] == '\r' && k + 1 < n) {
+      next = p[k + 1] == '\n' ? k + 2 : k + 1;
+    }
+    return next != 0;
+  });
+  return {end, end != 0 ? next : 0};
+}
+
 BlankNotationLineReader::BlankNotationLineReader(LargeFile& file, const FileOptions& options, const RunTexts& texts,
                                                  RecordTexts& record, ErrorSink& errors, bool bySeparator,
                                                  LineFilter filter)
@@ -442,7 +474,8 @@ BlankNotationLineReader::BlankNotationLineReader(LargeFile& file, const FileOpti
                 : separatorOf(options) == "\t" ? FieldCut::Tab
                                                : FieldCut::Separator),
       fieldSeparator_(fieldCut_ == FieldCut::Separator ? separatorOf(options) : std::string_view()),
-      plainSheets_(bySeparator && plainSheetSeparator(separatorOf(options))) {}
+      plainSheets_(bySeparator && plainSheetSeparator(separatorOf(options))),
+      plainLines_(!bySeparator && !options.threeD) {}
 
 int BlankNotationLineReader::read(PointValues& point, std::string& errorLine, long counter) {
   if (const int code = frame(options_.textTakeOver, errorLine, counter); code >= 0) return code;
@@ -664,10 +697,23 @@ bool BlankNotationLineReader::byBlank(std::string& notation, double& height) {
     if (pieces) record_.before.assign(text.substr(0, cut));
     text = text.substr(cut);
   }
+  const auto width = static_cast<std::size_t>(std::max(0, options_.widthX));
+  if (plainLines_) {
+    // A plain sheet's line, in 2D: the sheet's two words that begin it, as the lexer would cut them.
+    if (const std::size_t end = plainSheetWords(text); end != 0 && (width == 0 || end <= width)) {
+      notation.assign(text.data(), end);
+      pointFrom_ = line_.size() - text.size();
+      pointTo_ = pointFrom_ + end;
+      if (pieces) {
+        record_.between2.clear();
+        record_.after.assign(text.substr(end));
+      }
+      return true;
+    }
+  }
   // In 2D nothing behind a sheet that begins the line changes its point: most lines are read from
   // their first two words.
   lineWords(text, options_.threeD ? SIZE_MAX : 2);
-  const auto width = static_cast<std::size_t>(std::max(0, options_.widthX));
   NotationFound found;
   if (!options_.threeD && sheetAt(words_, 0) && (width == 0 || 5 + words_[1].text.size() <= width)) {
     found.first = 0;
@@ -828,12 +874,34 @@ void BlankNotationLineReader::pointTexts() {
     }
     return;
   }
-  const auto word = [&](int position) {
-    std::size_t first = 0, last = 0;
-    return trimmedText(FASTTOKENWHITEPOS(line_, kWordDelimiters, static_cast<std::size_t>(position), first, last));
-  };
-  if (options_.pointNamePosition > 0) record_.pointName = word(options_.pointNamePosition);
-  if (options_.pointDescriptionPosition > 0) record_.pointDescription = word(options_.pointDescriptionPosition);
+  if (options_.pointNamePosition > 0) record_.pointName.assign(wordAtCharacter(options_.pointNamePosition));
+  if (options_.pointDescriptionPosition > 0) {
+    record_.pointDescription.assign(wordAtCharacter(options_.pointDescriptionPosition));
+  }
+}
+
+std::string_view BlankNotationLineReader::wordAtCharacter(int position) {
+  if (!nameWords_) {
+    // A quote groups nothing here: it is a byte of its word, as in columns.
+    LexRules rules = lexRulesOf(options_, ";", false);
+    rules.plainQuotes = true;
+    nameWords_ = std::make_unique<TextLexer>(std::string_view(), rules);
+    rules.separator = ",";
+    nameParts_ = std::make_unique<TextLexer>(std::string_view(), rules);
+  }
+  // The position counts characters, as the read position does.
+  const std::string_view line = line_;
+  std::size_t at = 0;
+  for (int n = 1; n < position && at < line.size(); ++n) at += characterBytes(line, at);
+  nameWords_->reset(line.substr(std::min(at, line.size())));
+  for (Token t = nameWords_->next(); t.type != TokenType::End; t = nameWords_->next()) {
+    if (t.type != TokenType::Word) continue;
+    nameParts_->reset(nameWords_->text(t));
+    for (Token part = nameParts_->next(); part.type != TokenType::End; part = nameParts_->next()) {
+      if (part.type == TokenType::Word) return nameParts_->text(part);
+    }
+  }
+  return {};
 }
 
 TextLexer& BlankNotationLineReader::lineFieldsLexer() {
@@ -850,7 +918,9 @@ BlankNotationBlockReader::BlankNotationBlockReader(LargeFile& file, std::int64_t
                                                    std::size_t readBytes)
     : StreamPointReader(file, start, readBytes, TextStream::kLongestSpan, texts, errors),
       options_(options),
-      bySeparator_(bySeparator) {}
+      bySeparator_(bySeparator),
+      plainLines_(!options.threeD),
+      goOnAt_(start) {}
 
 int BlankNotationBlockReader::readPoint(PointValues& point, std::string& errorLine) {
   if (bySeparator_) return notationsBySeparator(point, errorLine, options_, true);
@@ -912,6 +982,7 @@ const BlankNotationBlockReader::Item& BlankNotationBlockReader::peekMore(std::si
     const Item& it = ring_[head_];
     // A name's word makes the digits right behind it its own.
     lastName_ = it.is == Item::Is::Word && it.kind == WordKind::Name && !it.quoted && !inNotation_;
+    lineStart_ = it.is == Item::Is::LineEnd;
     head_ = (head_ + 1) % kRing;
     --items_;
   }
@@ -1204,16 +1275,56 @@ NotationRole BlankNotationBlockReader::roleOf(const Item& w, bool nameDigits) {
   return notationRole(w.kind, w.quoted, nameDigits, [&] { return partedSign(w.text(), valueBehind()); });
 }
 
-int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {
-  if (!lexer_) {
+StreamLexer& BlankNotationBlockReader::lexer() {
+  if (lexerBehind_) {
     // Found by its blank a word ends at a semicolon too, as the search for a height cuts it.
-    lexer_ = std::make_unique<StreamLexer>(stream_, position_, lexRulesOf(options_, ";", true));
+    lexer_ = std::make_unique<StreamLexer>(stream_, goOnAt_, lexRulesOf(options_, ";", true));
+    lexerBehind_ = false;
   }
+  return *lexer_;
+}
+
+bool BlankNotationBlockReader::plainLine(PointValues& point) {
+  const std::int64_t at = lexerBehind_ ? goOnAt_ : lexer_->position();
+  if (!stream_.has(at)) return false;
+  // The longest plain line, its line end and the byte that tells a CR from CR LF.
+  constexpr std::size_t kPlainLineBytes = 14;
+  std::string_view bytes = stream_.held(at);
+  if (bytes.size() < kPlainLineBytes) {
+    // A look no further than the stream's reach, so that the lexer finds the stream as it left it.
+    if (at + static_cast<std::int64_t>(kPlainLineBytes) > stream_.reach()) return false;
+    bytes = stream_.look(at, kPlainLineBytes);
+  }
+  const PlainSheetLine line = plainSheetLine(bytes);
+  const auto limit = static_cast<std::size_t>(std::max(0, options_.widthX));
+  if (line.end == 0 || (limit != 0 && line.end > limit)) return false;
+  // The sheet's two words, a notation of its own behind which its line ends: the point read, with
+  // the sheet as it stands.
+  const std::int64_t to = at + static_cast<std::int64_t>(line.end);
+  noteWords(at, to, WordFate::InPoint);
+  point.notation.assign(bytes.data(), line.end);
+  point.h = 0.0;
+  point.x = point.y = 0.0;
+  position_ = std::max(position_ + 1, to);
+  lastWordTo_ = to;
+  goOnAt_ = at + static_cast<std::int64_t>(line.next);
+  lexerBehind_ = true;
+  return true;
+}
+
+int BlankNotationBlockReader::byBlank(PointValues& point, std::string& errorLine) {
   if (answerHead_ == answers_.size()) {
     // All given: their room is kept for the next ones.
     answers_.clear();
     answerHead_ = 0;
   }
+  // Nothing open, waiting or looked at ahead, at a line's start: a plain sheet's line there is read
+  // from its bytes.
+  if (plainLines_ && lineStart_ && answers_.empty() && items_ == 0 && phase_ == Phase::Seek && !open_.is &&
+      plainLine(point)) {
+    return kPointRead;
+  }
+  lexer();
   while (answers_.empty() && !lexerEnded_) {
     const bool lineEnd = peek(0).is == Item::Is::LineEnd;
     const std::int64_t at = peek(0).to;

@@ -1,8 +1,8 @@
 // Readers of text sources whose notation texts may hold one blank inside ("3546 NW12"): one point
 // per line or across lines, the notation found by the separator behind it or by its blank. The
 // words come from the one lexer, read forward, and across lines each word's fate is the notation
-// cells' (notationcells.h). Reads through the run's source file; knows nothing of targets or of the
-// transformation.
+// cells' (notationcells.h); a plain sheet's line is read from its bytes as the lexer would cut it.
+// Reads through the run's source file; knows nothing of targets or of the transformation.
 #pragma once
 
 #include <cstddef>
@@ -87,6 +87,21 @@ struct NotationFound {
   bool cut = false;  // a width cut it inside its last word
 };
 
+// Nearly every line of a file of sheets is plain: four ASCII digits, one space and a quadrant
+// (`NW`, `NO`, `NE`, `SW`, `SO`, `SE`, either case, up to three digits 1 to 4 behind it), read from
+// its bytes without the lexer, each byte looked at once. Such a line is taken only where the lexer
+// would cut the same two words from it; every other line goes to the lexer.
+// One a line, found by its blank: where the quadrant ends, with the line's end, a semicolon, a
+// space or a tab behind it; 0 for any other line (what stands further on is the reader's to judge).
+std::size_t plainSheetWords(std::string_view line);
+// Across lines, found by its blank: such a sheet, a semicolon or nothing, then a line end (LF,
+// CR LF, or a CR with another byte behind it, so that CR LF is told from it). `end` is where the
+// quadrant ends and `next` where the line behind begins; both 0 for any other bytes.
+struct PlainSheetLine {
+  std::size_t end = 0, next = 0;
+};
+PlainSheetLine plainSheetLine(std::string_view bytes);
+
 class BlankNotationLineReader : public LineReaderBase {
  public:
   // `bySeparator`: the notation ends at the source separator (fields before the read position
@@ -95,6 +110,9 @@ class BlankNotationLineReader : public LineReaderBase {
                           ErrorSink& errors, bool bySeparator, LineFilter filter = {});
   int read(PointValues& point, std::string& errorLine, long counter) override;
   bool keepLedger(WordLedger* ledger) override { return keepLineLedger(ledger); }
+  // Every line found by its blank cut by the lexer, none read as a plain sheet's line from its
+  // bytes: the tests compare the two.
+  void readEveryLineInFull() { plainLines_ = false; }
 
  private:
   bool bySeparator(std::string& notation, double& height);
@@ -111,6 +129,9 @@ class BlankNotationLineReader : public LineReaderBase {
   // The field of the notation by separator: the words of `text` up to the first separator.
   void notationField(std::string_view text, FieldEnd& field);
   void pointTexts();
+  // The word at the character `position` (from 1) of the line, as in columns: cut by the lexer, it
+  // ends at a blank of any width, a semicolon or a comma.
+  std::string_view wordAtCharacter(int position);
   // The words of `text` (a line, or its rest behind the read position), cut by the one lexer: the
   // first `most` of them, and more on.
   const std::vector<SheetWord>& lineWords(std::string_view text, std::size_t most = SIZE_MAX);
@@ -134,6 +155,8 @@ class BlankNotationLineReader : public LineReaderBase {
   // By separator, where a plain sheet's line is read from its bytes: the separator is one byte that
   // stands in no sheet.
   bool plainSheets_;
+  // Found by its blank in 2D, where a plain sheet's line is read from its bytes (plainSheetWords()).
+  bool plainLines_;
   FieldEnd field_;
   int refusal_ = 0;  // the text that names a line without a point
   // [pointFrom_, pointTo_) of the line: the notation of the point read, its height and what stands
@@ -148,6 +171,9 @@ class BlankNotationLineReader : public LineReaderBase {
   // The lexer of a line's fields (lineFieldsLexer()); where the tab is the separator it finds the
   // notation's field's end too.
   std::unique_ptr<TextLexer> lineFields_;
+  // Found by its blank: the lexers of a point's name and description, the words of the line from
+  // their position on, each cut again at its commas (wordAtCharacter()).
+  std::unique_ptr<TextLexer> nameWords_, nameParts_;
   // The height behind a sheet found by its blank, its lexer kept from line to line.
   std::unique_ptr<HeightSearch> heights_;
   std::vector<SheetWord> words_;
@@ -168,11 +194,20 @@ class BlankNotationBlockReader : public StreamPointReader {
     ledger_ = ledger;
     return true;
   }
+  // Every line cut by the lexer, none read as a plain sheet's line from its bytes: the tests
+  // compare the two.
+  void readEveryLineInFull() { plainLines_ = false; }
 
  private:
   int readPoint(PointValues& point, std::string& errorLine) override;
   // Sheets found by their blank; by separator the reader is notationsBySeparator().
   int byBlank(PointValues& point, std::string& errorLine);
+  // At a line's start with nothing open or waiting, in 2D: the plain sheet's line there
+  // (plainSheetLine()) read as the lexer's words and the notation table would read it, the lexer
+  // left where it stands. False for any other line.
+  bool plainLine(PointValues& point);
+  // The lexer, made where the words go on: behind the plain lines read without it.
+  StreamLexer& lexer();
   bool answersWaiting() const override { return notationAnswersWaiting() || answerHead_ < answers_.size(); }
 
   // By its blank: the one lexer's words, decided by the one table of notation cells. A few words
@@ -232,6 +267,14 @@ class BlankNotationBlockReader : public StreamPointReader {
   static constexpr std::size_t kRing = 4;
   std::unique_ptr<StreamLexer> lexer_;
   bool lexerEnded_ = false;
+  // Plain lines are read without the lexer (2D, found by the blank).
+  bool plainLines_;
+  // Where the words go on when plain lines were read past the lexer (or none was made yet): the
+  // lexer is made again there.
+  bool lexerBehind_ = true;
+  std::int64_t goOnAt_;
+  // The last item dropped is a line end, or none was: a plain line may begin at the lexer's place.
+  bool lineStart_ = true;
   Item ring_[kRing];
   std::size_t head_ = 0, items_ = 0;
   bool joinNext_ = false;
