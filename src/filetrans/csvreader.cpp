@@ -140,9 +140,11 @@ bool CsvPointReader::cutFields() {
       if (!f.words) {
         f.wordFrom = from;
         f.quoted = t.quoted;
+        f.plainValue = t.hasValue;
+        f.value = t.value;
         if (blankSeparator_) f.start = from;
       } else {
-        f.quoted = false;
+        f.quoted = f.plainValue = false;
       }
       f.words = true;
       f.wordTo = to;
@@ -162,6 +164,8 @@ bool CsvPointReader::cutFields() {
     }
     f.end = from;
     if (!f.words) f.wordFrom = f.wordTo = from;
+    // Blanks around the word: the field is more than the word.
+    if (f.wordFrom != f.start || f.wordTo != f.end) f.plainValue = false;
     if (t.type == TokenType::Separator) {
       fields_.push_back(f);
       f = Field{};
@@ -226,19 +230,27 @@ std::optional<double> CsvPointReader::numberOf(const std::string& field, char ma
 }
 
 bool CsvPointReader::readFields(std::size_t first, std::size_t count, char mark, Fields& fields) {
-  for (std::size_t i = 0; i < count; ++i) fields.text[i] = contentOf(fields_[first + i - 1], blanked_);
+  // A value's field that is a plain number as a whole has the value of its word: neither its text
+  // nor its reading is needed. It is never empty and never refused.
+  const auto plain = [&](std::size_t i) { return !notation_ && fields_[first + i - 1].plainValue; };
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!plain(i)) fields.text[i] = contentOf(fields_[first + i - 1], blanked_);
+  }
   // A notation's height field, empty too, is the height reader's of every notation reader to judge.
   const std::size_t judged = notation_ ? 1 : count;
-  if (!std::all_of(fields.text.begin(), fields.text.begin() + judged, [](const auto& v) { return !v.empty(); })) {
-    refused(FieldRefusal::Empty);
-    return false;
+  for (std::size_t i = 0; i < judged; ++i) {
+    if (!plain(i) && fields.text[i].empty()) {
+      refused(FieldRefusal::Empty);
+      return false;
+    }
   }
   if (!notation_) {
     // A field must be one number as a whole, with the source's decimal mark: a number that only
     // starts the field ("13,378" with the decimal comma off, "796 987.274") would put the point
     // somewhere else without a word.
     for (std::size_t i = 0; i < count; ++i) {
-      fields.number[i] = numberOf(fields.text[i], mark);
+      fields.number[i] =
+          plain(i) ? std::optional<double>(fields_[first + i - 1].value) : numberOf(fields.text[i], mark);
       if (!fields.number[i]) return false;
     }
     return true;

@@ -33,6 +33,10 @@ class CsvPointReader : public LineReaderBase {
     std::size_t wordTo = 0;
     bool words = false;
     bool quoted = false;  // one quoted word
+    // The field is one word as a whole that the number rule reads plainly: its value, read by the
+    // lexer with its cut, is the one the field's reading gives.
+    bool plainValue = false;
+    double value = 0.0;
   };
   // Why the value of field `n` (from 1; beyond the line's fields where it is missing) must stand in
   // quotes and does not.
