@@ -33,8 +33,8 @@ class CsvPointReader : public LineReaderBase {
     std::size_t wordTo = 0;
     bool words = false;
     bool quoted = false;  // one quoted word
-    // The field is one word as a whole that the number rule reads plainly: its value, read by the
-    // lexer with its cut, is the one the field's reading gives.
+    // One word, that the number rule reads plainly: its value, read by the lexer with its cut, is
+    // the one the grammar gives the word.
     bool plainValue = false;
     double value = 0.0;
   };
@@ -68,6 +68,8 @@ class CsvPointReader : public LineReaderBase {
   };
   // True when every field of the point holds its value; else why_ (or the height's reason) says why.
   bool readFields(std::size_t first, std::size_t count, char mark, Fields& fields);
+  // readFields for a point of numbers.
+  bool readValueFields(std::size_t first, std::size_t count, char mark, Fields& fields);
   // The number a value's field holds as a whole, its refusal kept where it holds none.
   std::optional<double> numberOf(const std::string& field, char mark);
 
