@@ -302,11 +302,7 @@ TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOpti
   const char mark = options.decimalCommaSource ? ',' : '.';
   if (notation || options.textTakeOver || !partsPlainLines(options.sourceSeparator, mark)) return;
   plainTexts_ = !isBlankByte(options.sourceSeparator[0]);
-  if (plainTexts_) {
-    plainLine_ = readPlainFields;
-  } else if (options.readPosition <= 1) {
-    plainLine_ = readPlainValues;
-  }
+  plainLines_ = !plainTexts_ && options.readPosition <= 1;
   plainRules_ = {options.sourceSeparator[0], mark, options.threeD ? 3 : 2};
   if (plainTexts_) {
     plainRules_.firstValue = std::max(options.readPosition, 1);
@@ -644,7 +640,8 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   LineValues values;
   bool fewFields = false;
   PlainLine& plain = plain_;
-  const bool plainRead = plainLine_ != nullptr && plainLine_(line_, plainRules_, plain);
+  const bool plainRead = plainLines_ ? readPlainValues(line_, plainRules_, plain)
+                                     : plainTexts_ && readPlainFields(line_, plainRules_, plain);
   if (plainRead) {
     // Each value read as the full rules read its field, the window looked at in their order.
     const double* read = plain.values;

@@ -70,10 +70,7 @@ class TextLineSeparatorReader : public LineReaderBase {
   bool keepLedger(WordLedger* ledger) override { return keepLineLedger(ledger); }
   // Every line read by the full rules, plain ones too: for the tests that hold both paths to one
   // reading.
-  void readEveryLineInFull() {
-    plainLine_ = nullptr;
-    plainNotations_ = false;
-  }
+  void readEveryLineInFull() { plainLines_ = plainTexts_ = plainNotations_ = false; }
 
  private:
   int readNumbers(PointValues& point, std::string& errorLine, long counter);
@@ -145,10 +142,10 @@ class TextLineSeparatorReader : public LineReaderBase {
   TextLexer valueWordsLexer_;
   // Plain lines are read as readPlainLine reads them where the options let every value come from
   // the fields alone: no text pieces, a separator of one byte that no number holds, and a read
-  // position only where that byte is no blank. Its reading at the blank or at another separator,
-  // chosen once; none where the full rules read every line.
-  bool (*plainLine_)(std::string_view, const PlainLineRules&, PlainLine&) = nullptr;
-  // The plain path gives the point's name and description as well: where the separator is no blank.
+  // position only where that byte is no blank. At the blank they are values alone (plainLines_);
+  // at another separator their texts are read with them, the point's name and description too
+  // (plainTexts_).
+  bool plainLines_ = false;
   bool plainTexts_ = false;
   // Notations are found by readPlainNotation where it takes the line, else by the lexer's words.
   bool plainNotations_ = true;
