@@ -37,14 +37,14 @@ struct PlainLine {
   std::string_view description;
 };
 
-// The values of a plain line, as nearly every line of a big file is, and false for every other
-// line, which the full rules read: this path only ever takes a line whose reading by the full rules
-// it knows, and decides no refusal. Its values are numbers that readPlainNumber reads, each a whole
-// field. Where the separator is a blank they are the whole line, parted by the separator (by a run
-// of spaces where the space is the separator). Where it is another byte the line's fields are
-// parted by each separator, the values' fields from `firstValue` on, and every other field, in
-// front of them or behind, is a plain text: printable ASCII bytes, spaces among them, and no
-// quote. The name and the description are their fields without the spaces around.
+// True with a plain line's reading in `out`, as nearly every line of a big file is one; false for
+// every other line, which the full rules read: this path only ever takes a line whose reading by
+// the full rules it knows, and decides no refusal. A plain line's values are numbers that readPlainNumber reads, each a
+// whole field. Where the separator is a blank they are the whole line, parted by the separator (by a run of spaces
+// where the space is the separator). Where it is another byte the line's fields are parted by each separator, the
+// values' fields from `firstValue` on, and every other field, in front of them or behind, is a plain text: printable
+// ASCII bytes, spaces among them, and no quote. The name and the description are their fields without the spaces
+// around.
 bool readPlainLine(std::string_view line, const PlainLineRules& rules, PlainLine& out);
 
 // Where the notation of a line of notations stands, as nearly every line of a big file holds it:
