@@ -31,6 +31,18 @@
 //   bench_filerun run-notations-columns IN OUT  MGRS one a line by width (make-notations)
 //   bench_filerun run-notations-csv IN OUT  MGRS from a CSV source (make-notations-csv)
 //   bench_filerun run-sheets-csv IN OUT  TK25 from a CSV source (make-sheets-csv)
+//   bench_filerun make-texts FILE N  writes N points "name;easting;northing;height;description", the
+//                                    surveyor's everyday file: plain names and descriptions
+//   bench_filerun make-3d FILE N     writes the points of `make` with a height: "easting northing height"
+//   bench_filerun make-3d-csv FILE N  the same as "easting;northing;height"
+//   bench_filerun make-texts-csv FILE N  the points of make-texts as CSV: some names and descriptions
+//                                        in quotes, some of these with the separator inside
+//   bench_filerun run-texts-lines IN OUT  the run of `run` in 3D, one point a line by the separator
+//                                         ";" (make-texts): the values from the second field on,
+//                                         the point's name from the first, its description from the fifth
+//   bench_filerun run-across-3d IN OUT  the run of `run` in 3D across lines by the blank (make-3d)
+//   bench_filerun run-across-3d-semicolon IN OUT  the same by the separator ";" (make-3d-csv)
+//   bench_filerun run-texts-csv IN OUT  the run of run-texts-lines from a CSV source (make-texts-csv)
 //   bench_filerun proj RUN IN OUT the same points and pipeline as RUN (run, run-back or run-grid)
 //                                 through a plain streaming PROJ loop, as the yardstick: its
 //                                 output is byte for byte the run's
@@ -157,6 +169,50 @@ int makeCsv(const char* path, long count, int which) {
   if (in != nullptr) std::fclose(in);
   std::remove(plain.c_str());
   return out != nullptr && std::fclose(out) == 0 && done ? 0 : 1;
+}
+
+// The easting, northing and height of point `i` of make-3d and make-texts: those of `make`, the
+// height between 100 and 1,100 m.
+std::string easting(long i) { return vdm::FORMNUM(3400000.0 + (i % 1000) * 173.219, 17, 3); }
+std::string northing(long i) { return vdm::FORMNUM(5300000.0 + (i / 1000) * 71.357, 17, 3); }
+std::string height(long i) { return vdm::FORMNUM(100.0 + (i * 37 % 1000) + (i % 7) * 0.125, 17, 3); }
+
+// The points of `make` with a height, the values parted by `separator`.
+int make3d(const char* path, long count, char separator) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return 1;
+  std::string line;
+  for (long i = 0; i < count; ++i) {
+    line = easting(i) + separator + northing(i) + separator + height(i) + "\r\n";
+    if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) return 1;
+  }
+  return std::fclose(f) == 0 ? 0 : 1;
+}
+
+// The points of make3d with a name in front and a description behind, parted by ";":
+// "P1234;3400173.219;5300071.357;312.456;Grenzstein", as a surveyor's file holds them. In a CSV
+// file (`csv`) every third name stands in quotes, and three descriptions in eight: one of these
+// with the separator inside.
+int makeTexts(const char* path, long count, bool csv) {
+  std::FILE* f = std::fopen(path, "wb");
+  if (f == nullptr) return 1;
+  static const char* const kDescriptions[] = {"Grenzstein", "Gebaeudeecke", "Kanaldeckel", "Zaun Ecke",
+                                              "Mast",       "Baum",         "Hydrant",     "Bordstein"};
+  std::string line;
+  for (long i = 0; i < count; ++i) {
+    const std::string name = "P" + std::to_string(1000 + i);
+    const std::string description = kDescriptions[i % 8];
+    const bool quotedName = csv && i % 3 == 0;
+    const bool quotedDescription = csv && i % 4 == 1;
+    const bool separatorInside = csv && i % 8 == 3;
+    line = (quotedName ? "\"" + name + "\"" : name) + ";" + easting(i) + ";" + northing(i) + ";" + height(i) + ";" +
+           (separatorInside     ? "\"" + description + "; neu\""
+            : quotedDescription ? "\"" + description + "\""
+                                : description) +
+           "\r\n";
+    if (std::fwrite(line.data(), 1, line.size(), f) != line.size()) return 1;
+  }
+  return std::fclose(f) == 0 ? 0 : 1;
 }
 
 class TickingHost : public vdm::filetrans::RunHost {
@@ -328,6 +384,11 @@ struct ReadKind {
   Layout layout;
   const char* separator = nullptr;  // the source's separator where it is not the run's own
   int readPosition = 0;             // the field or character the point begins at (0: the first)
+  bool threeD = false;              // each point has a height behind its northing
+  // The fields of the point's name and description (0: none). They are taken as for a target that
+  // writes them (KML, GPX); the text target writes the values alone.
+  int namePosition = 0;
+  int descriptionPosition = 0;
 };
 const ReadKind kReads[] = {
     {"run-across", kRuns[0], Layout::AcrossBySeparator},
@@ -346,10 +407,17 @@ const ReadKind kReads[] = {
     {"run-notations-columns", kNotationRun, Layout::LinesByWidth, nullptr, 4},
     {"run-notations-csv", kNotationRun, Layout::Csv, ";", 2},
     {"run-sheets-csv", kSheetRun, Layout::Csv, ";", 2},
+    // 3D: a name and a description beside the values, and values across lines.
+    {"run-texts-lines", kRuns[0], Layout::Lines, ";", 2, true, 1, 5},
+    {"run-across-3d", kRuns[0], Layout::AcrossBySeparator, nullptr, 0, true},
+    {"run-across-3d-semicolon", kRuns[0], Layout::AcrossBySeparator, ";", 0, true},
+    {"run-texts-csv", kRuns[0], Layout::Csv, ";", 2, true, 1, 5},
 };
 
-int run(const RunKind& kind, const char* in, const char* out, bool extraShown, Layout layout = Layout::Lines,
-        const char* separator = nullptr, int readPosition = 0) {
+int run(const RunKind& kind, const char* in, const char* out, bool extraShown, const ReadKind* read = nullptr) {
+  const Layout layout = read != nullptr ? read->layout : Layout::Lines;
+  const char* const separator = read != nullptr ? read->separator : nullptr;
+  const int readPosition = read != nullptr ? read->readPosition : 0;
   if (!setdllinit()) return 1;
   vdm::filetrans::FileOptions o;
   o.source = layout == Layout::Csv ? vdm::filetrans::SourceFormat::Csv : vdm::filetrans::SourceFormat::Text;
@@ -369,6 +437,12 @@ int run(const RunKind& kind, const char* in, const char* out, bool extraShown, L
   }
   if (separator != nullptr) o.sourceSeparator = separator;
   if (readPosition > 0) o.readPosition = readPosition;
+  if (read != nullptr) {
+    o.threeD = read->threeD;
+    o.pointNamePosition = read->namePosition;
+    o.pointDescriptionPosition = read->descriptionPosition;
+    o.pointTexts = read->namePosition > 0 || read->descriptionPosition > 0;
+  }
   o.sourceSelection = kind.source;
   o.targetSelection = kind.target;
   vdm::filetrans::RunTexts texts;
@@ -392,20 +466,24 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "make-csv") == 0) return makeCsv(argv[2], std::atol(argv[3]), 0);
   if (argc == 4 && std::strcmp(argv[1], "make-notations-csv") == 0) return makeCsv(argv[2], std::atol(argv[3]), 1);
   if (argc == 4 && std::strcmp(argv[1], "make-sheets-csv") == 0) return makeCsv(argv[2], std::atol(argv[3]), 2);
+  if (argc == 4 && std::strcmp(argv[1], "make-texts") == 0) return makeTexts(argv[2], std::atol(argv[3]), false);
+  if (argc == 4 && std::strcmp(argv[1], "make-3d") == 0) return make3d(argv[2], std::atol(argv[3]), ' ');
+  if (argc == 4 && std::strcmp(argv[1], "make-3d-csv") == 0) return make3d(argv[2], std::atol(argv[3]), ';');
+  if (argc == 4 && std::strcmp(argv[1], "make-texts-csv") == 0) return makeTexts(argv[2], std::atol(argv[3]), true);
   if (argc == 4 && std::strcmp(argv[1], "run-extra") == 0) return run(kRuns[0], argv[2], argv[3], true);
   for (const ReadKind& k : kReads) {
-    if (argc == 4 && std::strcmp(argv[1], k.name) == 0)
-      return run(k.run, argv[2], argv[3], false, k.layout, k.separator, k.readPosition);
+    if (argc == 4 && std::strcmp(argv[1], k.name) == 0) return run(k.run, argv[2], argv[3], false, &k);
   }
   if (argc == 4 && runKind(argv[1]) != nullptr) return run(*runKind(argv[1]), argv[2], argv[3], false);
   if (argc == 5 && std::strcmp(argv[1], "proj") == 0 && runKind(argv[2]) != nullptr)
     return projLoop(*runKind(argv[2]), argv[3], argv[4]);
   std::fprintf(stderr,
                "usage: bench_filerun make|make-notations|make-sheets|make-blanks|make-csv|make-notations-csv|"
-               "make-sheets-csv FILE N | "
+               "make-sheets-csv|make-texts|make-3d|make-3d-csv|make-texts-csv FILE N | "
                "run|run-back|run-grid|run-extra|run-across|run-width|run-notations|run-notations-width|"
                "run-notations-lines|run-sheets|run-sheets-blank|run-sheets-lines|run-sheets-lines-blank|"
-               "run-columns|run-csv|run-across-semicolon|run-notations-columns|run-notations-csv|run-sheets-csv "
+               "run-columns|run-csv|run-across-semicolon|run-notations-columns|run-notations-csv|run-sheets-csv|"
+               "run-texts-lines|run-across-3d|run-across-3d-semicolon|run-texts-csv "
                "IN OUT | "
                "proj RUN IN OUT\n");
   return 2;

@@ -140,9 +140,11 @@ bool CsvPointReader::cutFields() {
       if (!f.words) {
         f.wordFrom = from;
         f.quoted = t.quoted;
+        f.plainValue = t.hasValue;
+        f.value = t.value;
         if (blankSeparator_) f.start = from;
       } else {
-        f.quoted = false;
+        f.quoted = f.plainValue = false;
       }
       f.words = true;
       f.wordTo = to;
@@ -225,23 +227,43 @@ std::optional<double> CsvPointReader::numberOf(const std::string& field, char ma
   return n ? std::optional<double>(n.value) : std::nullopt;
 }
 
+bool CsvPointReader::readValueFields(std::size_t first, std::size_t count, char mark, Fields& fields) {
+  // A field that is one plain number from its first byte to its last has the value the lexer read
+  // with its cut, the one the grammar gives it: no copy of its text is read again. It is never
+  // empty and never refused, so that every other field is judged as if it were read in full.
+  std::array<bool, 3> plain{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const Field& f = fields_[first + i - 1];
+    plain[i] = f.plainValue && f.wordFrom == f.start && f.wordTo == f.end;
+    if (plain[i]) {
+      fields.number[i] = f.value;
+    } else {
+      fields.text[i] = contentOf(f, blanked_);
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!plain[i] && fields.text[i].empty()) {
+      refused(FieldRefusal::Empty);
+      return false;
+    }
+  }
+  // A field must be one number as a whole, with the source's decimal mark: a number that only
+  // starts the field ("13,378" with the decimal comma off, "796 987.274") would put the point
+  // somewhere else without a word.
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!plain[i]) fields.number[i] = numberOf(fields.text[i], mark);
+    if (!fields.number[i]) return false;
+  }
+  return true;
+}
+
 bool CsvPointReader::readFields(std::size_t first, std::size_t count, char mark, Fields& fields) {
+  if (!notation_) return readValueFields(first, count, mark, fields);
   for (std::size_t i = 0; i < count; ++i) fields.text[i] = contentOf(fields_[first + i - 1], blanked_);
   // A notation's height field, empty too, is the height reader's of every notation reader to judge.
-  const std::size_t judged = notation_ ? 1 : count;
-  if (!std::all_of(fields.text.begin(), fields.text.begin() + judged, [](const auto& v) { return !v.empty(); })) {
+  if (fields.text[0].empty()) {
     refused(FieldRefusal::Empty);
     return false;
-  }
-  if (!notation_) {
-    // A field must be one number as a whole, with the source's decimal mark: a number that only
-    // starts the field ("13,378" with the decimal comma off, "796 987.274") would put the point
-    // somewhere else without a word.
-    for (std::size_t i = 0; i < count; ++i) {
-      fields.number[i] = numberOf(fields.text[i], mark);
-      if (!fields.number[i]) return false;
-    }
-    return true;
   }
   // A notation keeps the blanks around it outside quotes as spaces, never as tabs: those in front
   // of its words and behind them, the separator's neighbours, are each a byte.

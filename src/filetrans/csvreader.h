@@ -33,6 +33,10 @@ class CsvPointReader : public LineReaderBase {
     std::size_t wordTo = 0;
     bool words = false;
     bool quoted = false;  // one quoted word
+    // One word, that the number rule reads plainly: its value, read by the lexer with its cut, is
+    // the one the grammar gives the word.
+    bool plainValue = false;
+    double value = 0.0;
   };
   // Why the value of field `n` (from 1; beyond the line's fields where it is missing) must stand in
   // quotes and does not.
@@ -64,6 +68,8 @@ class CsvPointReader : public LineReaderBase {
   };
   // True when every field of the point holds its value; else why_ (or the height's reason) says why.
   bool readFields(std::size_t first, std::size_t count, char mark, Fields& fields);
+  // readFields for a point of numbers.
+  bool readValueFields(std::size_t first, std::size_t count, char mark, Fields& fields);
   // The number a value's field holds as a whole, its refusal kept where it holds none.
   std::optional<double> numberOf(const std::string& field, char mark);
 

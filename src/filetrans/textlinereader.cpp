@@ -179,9 +179,51 @@ constexpr std::array<unsigned char, 256> kPlainNotationBytes = [] {
   return bytes;
 }();
 
-}  // namespace
+// The bytes of a plain text field: printable ASCII, the space among them, and no quote. A field of
+// them is cut, and its words are classified, by the full rules as bytes alone: no blank but the
+// space, no character of more bytes, no quote that could hold a separator.
+constexpr std::array<bool, 256> kPlainTextBytes = [] {
+  std::array<bool, 256> bytes{};
+  for (int c = 0x20; c < 0x7F; ++c) bytes[static_cast<std::size_t>(c)] = c != '"';
+  return bytes;
+}();
 
-bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* out) {
+std::string_view spacesTrimmed(std::string_view text) {
+  const std::size_t from = text.find_first_not_of(' ');
+  if (from == std::string_view::npos) return text.substr(text.size());
+  return text.substr(from, text.find_last_not_of(' ') + 1 - from);
+}
+
+// readPlainLine where the separator is no blank: each separator parts two fields.
+bool readPlainFields(std::string_view line, const PlainLineRules& rules, PlainLine& out) {
+  const int lastValue = rules.firstValue + rules.values - 1;
+  out.name = out.description = {};
+  std::size_t start = 0;
+  for (int n = 1;; ++n) {
+    const void* const next = std::memchr(line.data() + start, rules.separator, line.size() - start);
+    const std::size_t end =
+        next != nullptr ? static_cast<std::size_t>(static_cast<const char*>(next) - line.data()) : line.size();
+    const std::string_view field = line.substr(start, end - start);
+    if (n >= rules.firstValue && n <= lastValue) {
+      const int k = n - rules.firstValue;
+      if (!readPlainNumber(field, rules.decimalMark, out.values[k])) return false;
+      out.from[k] = start;
+      out.to[k] = end;
+    } else {
+      for (const char c : field) {
+        if (!kPlainTextBytes[static_cast<unsigned char>(c)]) return false;
+      }
+    }
+    if (n == rules.nameField) out.name = spacesTrimmed(field);
+    if (n == rules.descriptionField) out.description = spacesTrimmed(field);
+    if (next == nullptr) return n >= lastValue;
+    start = end + 1;
+  }
+}
+
+// readPlainLine where the separator is a blank: the values alone make the line.
+bool readPlainValues(std::string_view line, const PlainLineRules& rules, PlainLine& plain) {
+  double* const out = plain.values;
   const char* p = line.data();
   const char* const end = p + line.size();
   for (int k = 0; k < rules.values; ++k) {
@@ -210,6 +252,14 @@ bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* o
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool readPlainLine(std::string_view line, const PlainLineRules& rules, PlainLine& out) {
+  if (!isBlankByte(rules.separator)) return readPlainFields(line, rules, out);
+  out.name = out.description = {};
+  return rules.firstValue <= 1 && readPlainValues(line, rules, out);
 }
 
 bool readPlainNotation(std::string_view work, std::string_view sep, PlainNotation& out) {
@@ -250,9 +300,17 @@ TextLineSeparatorReader::TextLineSeparatorReader(LargeFile& file, const FileOpti
       blanksLexer_({}, plainWordRules(options)),
       valueWordsLexer_({}, valueWordRules(options)) {
   const char mark = options.decimalCommaSource ? ',' : '.';
-  plainLines_ =
-      !notation && !options.textTakeOver && options.readPosition <= 1 && partsPlainLines(options.sourceSeparator, mark);
-  if (plainLines_) plainRules_ = {options.sourceSeparator[0], mark, options.threeD ? 3 : 2};
+  if (notation || options.textTakeOver || !partsPlainLines(options.sourceSeparator, mark)) return;
+  plainTexts_ = !isBlankByte(options.sourceSeparator[0]);
+  plainLines_ = !plainTexts_ && options.readPosition <= 1;
+  plainRules_ = {options.sourceSeparator[0], mark, options.threeD ? 3 : 2};
+  if (plainTexts_) {
+    plainRules_.firstValue = std::max(options.readPosition, 1);
+    if (options.pointTexts) {
+      plainRules_.nameField = std::max(options.pointNamePosition, 0);
+      plainRules_.descriptionField = std::max(options.pointDescriptionPosition, 0);
+    }
+  }
 }
 
 int TextLineSeparatorReader::read(PointValues& point, std::string& errorLine, long counter) {
@@ -581,15 +639,24 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   Failure failure = Failure::None;
   LineValues values;
   bool fewFields = false;
-  if (double read[3]; plainLines_ && readPlainLine(line_, plainRules_, read)) {
+  PlainLine& plain = plain_;
+  const bool plainRead = plainLines_ ? readPlainValues(line_, plainRules_, plain)
+                                     : plainTexts_ && readPlainFields(line_, plainRules_, plain);
+  if (plainRead) {
     // Each value read as the full rules read its field, the window looked at in their order.
+    const double* read = plain.values;
     values.x = read[0];
     values.y = read[1];
     if (options_.threeD) values.height = read[2];
     if (window_.outside(read[0], !options_.swappedSource) || window_.outside(read[1], options_.swappedSource)) {
       failure = Failure::Outside;
+    } else if (linesNoted_ && !plainTexts_) {
+      notePointLine({{0, line_.size()}});  // a plain line at the blank is its values alone
     } else if (linesNoted_) {
-      notePointLine({{0, line_.size()}});  // a plain line is its values alone
+      // The values' fields in the point, the texts around them kept.
+      notePointLine({{plain.from[0], plain.to[0]},
+                     {plain.from[1], plain.to[1]},
+                     options_.threeD ? LineSpan{plain.from[2], plain.to[2]} : LineSpan{}});
     }
   } else {
     // A blank in front of the first field, the blank the separator: read, it would move every
@@ -602,7 +669,14 @@ int TextLineSeparatorReader::readNumbers(PointValues& point, std::string& errorL
   if (failure == Failure::NotANumber) {
     return refuseLine(fewFields ? tooFewFields(sep) : texts_[refusalText(why_, kTextNotANumber)], errorLine, counter);
   }
-  if (options_.pointTexts) takePointTexts();
+  if (options_.pointTexts) {
+    if (plainRead && plainTexts_) {
+      record_.pointName.assign(plain.name);
+      record_.pointDescription.assign(plain.description);
+    } else {
+      takePointTexts();
+    }
+  }
   point.x = options_.swappedSource ? *values.y : *values.x;
   point.y = options_.swappedSource ? *values.x : *values.y;
   point.h = options_.threeD ? *values.height : 0.0;

@@ -15,19 +15,37 @@
 
 namespace vdm::filetrans {
 
-// How a plain line is read: its separator (one byte), its decimal mark and its number of values.
+// How a plain line is read: its separator (one byte), its decimal mark and its number of values;
+// where the separator is no blank, also the field the values begin at (the read position) and the
+// fields of the point's name and description.
 struct PlainLineRules {
   char separator = kDefaultSeparator.front();
   char decimalMark = '.';
   int values = 2;
+  int firstValue = 1;        // the field of the first value, from 1
+  int nameField = 0;         // the field of the point's name, from 1; 0: none is taken
+  int descriptionField = 0;  // the same for the point's description
 };
 
-// The values of a plain line, as nearly every line of a big file is: only numbers that
-// readPlainNumber reads, parted by the separator (by a run of spaces where the space is the
-// separator), with nothing in front, between or behind. True with its values in `out` (room for
-// `rules.values`); false for every other line, which the full rules read: this path only ever
-// takes a line whose reading by the full rules it knows, and decides no refusal.
-bool readPlainLine(std::string_view line, const PlainLineRules& rules, double* out);
+// A plain line as read: its values, the bytes [from, to) each stands in, and the point's name and
+// description (views into the line; empty where none is taken or the line has no such field).
+struct PlainLine {
+  double values[3] = {};
+  std::size_t from[3] = {};
+  std::size_t to[3] = {};
+  std::string_view name;
+  std::string_view description;
+};
+
+// True with a plain line's reading in `out`, as nearly every line of a big file is one; false for
+// every other line, which the full rules read: this path only ever takes a line whose reading by
+// the full rules it knows, and decides no refusal. A plain line's values are numbers that readPlainNumber reads, each a
+// whole field. Where the separator is a blank they are the whole line, parted by the separator (by a run of spaces
+// where the space is the separator). Where it is another byte the line's fields are parted by each separator, the
+// values' fields from `firstValue` on, and every other field, in front of them or behind, is a plain text: printable
+// ASCII bytes, spaces among them, and no quote. The name and the description are their fields without the spaces
+// around.
+bool readPlainLine(std::string_view line, const PlainLineRules& rules, PlainLine& out);
 
 // Where the notation of a line of notations stands, as nearly every line of a big file holds it:
 // ASCII letters and digits of a notation's shape right in front of the separator (one byte, no
@@ -52,7 +70,7 @@ class TextLineSeparatorReader : public LineReaderBase {
   bool keepLedger(WordLedger* ledger) override { return keepLineLedger(ledger); }
   // Every line read by the full rules, plain ones too: for the tests that hold both paths to one
   // reading.
-  void readEveryLineInFull() { plainLines_ = plainNotations_ = false; }
+  void readEveryLineInFull() { plainLines_ = plainTexts_ = plainNotations_ = false; }
 
  private:
   int readNumbers(PointValues& point, std::string& errorLine, long counter);
@@ -122,12 +140,17 @@ class TextLineSeparatorReader : public LineReaderBase {
   TextLexer blanksLexer_;
   // The words of a line without the separator's fields, for whether one of them is meant as a value.
   TextLexer valueWordsLexer_;
-  // Plain lines are read by readPlainLine where the options let every value come from the fields
-  // alone: no text pieces, no read position, a separator of one byte that no number holds.
+  // Plain lines are read as readPlainLine reads them where the options let every value come from
+  // the fields alone: no text pieces, a separator of one byte that no number holds, and a read
+  // position only where that byte is no blank. At the blank they are values alone (plainLines_);
+  // at another separator their texts are read with them, the point's name and description too
+  // (plainTexts_).
   bool plainLines_ = false;
+  bool plainTexts_ = false;
   // Notations are found by readPlainNotation where it takes the line, else by the lexer's words.
   bool plainNotations_ = true;
   PlainLineRules plainRules_;
+  PlainLine plain_;          // the plain line last read
   std::string work_;         // the working text
   std::string writtenWork_;  // the working text as written, for the text pieces
   // A field with its wide blanks read as blanks (asRead).
