@@ -1106,7 +1106,7 @@ void BlankNotationBlockReader::gluedAlone() {
       besideWord(nameDigits);
       break;
     case Phase::Taking:
-      if (!open_.lineRest && (notationAhead(0, true) > 0 || gluedHere())) {
+      if (!refusedPointTakes(open_.lineRest, [&] { return notationAhead(0, true) > 0 || gluedHere(); })) {
         closeOpen();
       } else {
         open_.takenTo = a.to;

@@ -463,7 +463,8 @@ void WidthNotations::markAsText(Span sign) {
 [[gnu::always_inline]] inline void WidthNotations::wordAt(const Token& t, std::string_view text, const Word& w,
                                                           Span sign) {
   if (open_.is && open_.seek == Seek::Taking) {
-    if (w.role == NotationRole::Glued) {
+    // A notation has closed the point before (add()); by width no sheet has a quadrant.
+    if (!refusedPointTakes(false, [&] { return w.role == NotationRole::Glued; })) {
       close();
       open(t, text, w);
     } else {

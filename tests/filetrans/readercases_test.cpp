@@ -1079,6 +1079,20 @@ std::vector<Row> rows() {
                     std::string("3546 NW12") + glued + "\n3547 SO\n",
                     {refused(1, {kValueBehind}), notation("3547 SO")}});
   }
+  // A word glued to a sheet's quadrant, digits behind the quadrant or none, is a point of its own
+  // refused for two readings that takes the rest of its line, the sheet behind it too, at every
+  // separator and by the blank, in 2D and 3D; the next line reads as it stands.
+  for (const bool threeD : {false, true}) {
+    const std::string h = threeD ? "7" : "";
+    for (const char* glued : {"NW12-7.5", "NW12%", "SO-7.5", "NW%", "SO\xC3\xA9", "NW1\"5\""}) {
+      const std::string source = std::string("3546 ") + glued + " 3547 NW1{s}" + h + "\n3548 NW1{s}" + h + "\n";
+      const std::vector<Expected> out = {refused(1, {kValueBehind}), notation("3548 NW1", threeD ? 7 : 0)};
+      each.push_back({"a word glued to a quadrant takes the rest of its line", ReaderKind::BlankAcrossSeparator,
+                      std::vector<std::string>{";", "|", " "}, threeD, source, out});
+      each.push_back({"a word glued to a quadrant takes the rest of its line, by the blank",
+                      ReaderKind::BlankAcrossBlank, ";", threeD, source, out});
+    }
+  }
   // A sheet in the height's field, its quadrant bare or with text glued to it, is no height.
   for (const char* glued : {"", "-7.5", "%", "\xC2\xB2", "\xC3\xA9", ":"}) {
     each.push_back({"a sheet in the height's field",
