@@ -123,6 +123,15 @@ WordKind wordKind(std::string_view word, const WordRules& rules) {
 
 bool partedSign(std::string_view loneMark, bool valueBehind) { return valueBehind && onlySigns(loneMark); }
 
+bool wordGoesOnBehind(std::string_view behind, bool endsText, char decimalMark) {
+  if (behind.empty()) return false;
+  const char c = behind[0];
+  if (static_cast<unsigned char>(c) >= 0x80 || notationRunMark(c) != 0) return true;
+  if (c != '.' && c != ',' && c != '-' && c != '+' && c != '"') return false;
+  return (behind.size() == 1 && endsText) || startsLikeNumber(behind, 0, decimalMark) ||
+         (c == ',' && behind.size() > 1 && isDigitChar(behind[1]));
+}
+
 bool writtenInfinityOrNan(std::string_view field) {
   std::string_view word = blankTrimmed(field);
   if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
