@@ -641,8 +641,10 @@ void WidthNotations::nextPiece(TextStream& t) {
 BlockReader::~BlockReader() = default;
 
 bool BlockReader::answersWaiting() const {
-  // By width the tokens behind the stream's last byte (its last line's end) may close a point.
-  return (assembler_ != nullptr && assembler_->ready()) || notationAnswersWaiting() ||
+  // The tokens behind the stream's last byte (its last line's end, the source's end) may close a
+  // point: the calls that gave the answers in front of it, each moving on at least a byte, may have
+  // passed that byte before the lexer came to its end.
+  return (assembler_ != nullptr && (assembler_->ready() || !lexerEnded_)) || notationAnswersWaiting() ||
          (widthNotations_ != nullptr && (widthNotations_->ready() || !lexerEnded_));
 }
 

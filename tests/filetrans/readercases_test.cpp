@@ -704,6 +704,19 @@ std::vector<Row> rows() {
                               "612345.67x{s}5712345.25\n612346.5{s}5712346.5\n",
                               {refused(1, {kTextPointNotANumber}), second}},
                          });
+  // A point answered in front of the words refused between its values, more of them than bytes
+  // behind the point: the value behind it, at the source's end, is named all the same, never lost.
+  for (const ReaderKind reader : {ReaderKind::ValuesAcrossSeparator, ReaderKind::ValuesAcrossWidth}) {
+    addAtEveryLineEnd(
+        out, {{"the last value of a source behind a point and the words refused between its values",
+               reader,
+               reader == ReaderKind::ValuesAcrossWidth ? Separators(";") : Separators(kBlankSeparators),
+               false,
+               "612345.678{s}1%{s}2%{s}3%{s}4%{s}5%{s}P{s}5712345.25{s}9\n",
+               {point(612345.678, 5712345.25), refused(2, {kTextPointNotANumber}), refused(3, {kTextPointNotANumber}),
+                refused(4, {kTextPointNotANumber}), refused(5, {kTextPointNotANumber}),
+                refused(6, {kTextPointNotANumber}), refused(7, {kTextValueMissing})}}});
+  }
   // A date, a time or a floor on the values' own line, or on a line of its own, is no value of
   // theirs: it is refused alone, at every separator and by width, and no pair behind it moves.
   // Alone on its line it may have been a value of a point spread over lines: its line says so.
