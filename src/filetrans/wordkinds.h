@@ -52,8 +52,9 @@ inline bool infinityOrNanWord(std::string_view word) {
 // The same for a field, blanks and a sign around the word allowed.
 bool writtenInfinityOrNan(std::string_view field);
 
-// True when a letter, ASCII or beyond it in UTF-8, stands anywhere in the word: a name's word
-// ("P1", "#P0", "\"Pkt\"") holds one, a mark alone ("#", "!", "(") none.
+// True when a letter, ASCII or beyond it in UTF-8, stands anywhere in the word, or a letter of code
+// page 1252 where a byte starts no UTF-8 character (`Ü` in a 1252 source): a name's word ("P1",
+// "#P0", "\"Pkt\"", "Ü") holds one, a mark alone ("#", "!", "(", "×") none.
 bool holdsLetter(std::string_view word);
 
 // True for the kinds a reader of numbers takes as meant for a value, whether or not it is one: a
