@@ -268,10 +268,14 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
     // underscores that begins with a letter, whatever stands in front of that run (`#P0`, `"Pkt"`,
     // `(P0)`). A word that begins with a letter beyond ASCII (`Übergang`) is a name's word too,
     // unless it reads as a number, and so is one whose run begins with such a letter behind a mark
-    // (`[é`, by the oracle's own blocks of letters).
+    // (`[é`, by the oracle's own blocks of letters), or with a byte beyond ASCII that starts no
+    // UTF-8 character (it may be a letter of code page 1252: `(Ü`).
     const auto letterRun = [&] {
-      for (std::size_t k = 0; k < w.size(); ++k) {
-        const bool letter = oracle::letter(w[k]) || (k > 0 && oracle::letterBytes(w, k) > 0);
+      // Character by character: a byte inside a UTF-8 character starts none.
+      for (std::size_t k = 0, n = 1; k < w.size(); k += n) {
+        n = std::max<std::size_t>(1, oracle::utf8Length(w, k));
+        const bool codePage = static_cast<unsigned char>(w[k]) >= 0x80 && oracle::utf8Length(w, k) == 0;
+        const bool letter = oracle::letter(w[k]) || (k > 0 && (oracle::letterBytes(w, k) > 0 || codePage));
         if (letter && (k == 0 || !oracle::wordChar(w[k - 1]))) return true;
       }
       return false;

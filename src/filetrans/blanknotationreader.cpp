@@ -315,16 +315,9 @@ void notationEndingField(std::string_view text, const FieldWord* words, int n, s
   }
   // It holds a digit: letters alone are a code or a name.
   if (r.end - r.start < 3 || (marks & 1u) == 0) return;
-  if (r.start > partFrom && text[r.start - 1] != '"') {
-    // Cut out of its word: a letter beyond ASCII goes on the word, and a mark between digits makes
-    // it one that starts like a number (a date, a time).
-    const char c = text[r.start - 1];
-    if (static_cast<unsigned char>(c) >= 0x80) return;
-    if (r.start - 1 > partFrom && isDigitChar(text[r.start - 2]) &&
-        std::string_view(".,:-+/'_").find(c) != std::string_view::npos) {
-      return;
-    }
-  }
+  // Cut out of its word where that word goes on with it (a letter beyond ASCII, a date, a time):
+  // none is.
+  if (wordGoesOnInFront(text, partFrom, r.start)) return;
   // Digits alone are a notation (a sheet `3546`); a number holds an exponent's `e` besides them.
   const std::string_view run(text.data() + r.start, r.end - r.start);
   if (!inner && (marks & 2u) != 0 && onlyExponentLetters(run)) {
@@ -1177,7 +1170,7 @@ void BlankNotationBlockReader::gluedAlone() {
       besideWord(nameDigits);
       break;
     case Phase::Taking:
-      if (!open_.lineRest && (notationAhead(0, true) > 0 || gluedHere())) {
+      if (!refusedPointTakes(open_.lineRest, [&] { return notationAhead(0, true) > 0 || gluedHere(); })) {
         closeOpen();
       } else {
         open_.takenTo = a.to;

@@ -463,7 +463,8 @@ void WidthNotations::markAsText(Span sign) {
 [[gnu::always_inline]] inline void WidthNotations::wordAt(const Token& t, std::string_view text, const Word& w,
                                                           Span sign) {
   if (open_.is && open_.seek == Seek::Taking) {
-    if (w.role == NotationRole::Glued) {
+    // A notation has closed the point before (add()); by width no sheet has a quadrant.
+    if (!refusedPointTakes(false, [&] { return w.role == NotationRole::Glued; })) {
       close();
       open(t, text, w);
     } else {
@@ -640,8 +641,10 @@ void WidthNotations::nextPiece(TextStream& t) {
 BlockReader::~BlockReader() = default;
 
 bool BlockReader::answersWaiting() const {
-  // By width the tokens behind the stream's last byte (its last line's end) may close a point.
-  return (assembler_ != nullptr && assembler_->ready()) || notationAnswersWaiting() ||
+  // The tokens behind the stream's last byte (its last line's end, the source's end) may close a
+  // point: the calls that gave the answers in front of it, each moving on at least a byte, may have
+  // passed that byte before the lexer came to its end.
+  return (assembler_ != nullptr && (assembler_->ready() || !lexerEnded_)) || notationAnswersWaiting() ||
          (widthNotations_ != nullptr && (widthNotations_->ready() || !lexerEnded_));
 }
 

@@ -133,4 +133,16 @@ inline constexpr int notationWhy(const NotationCell& cell, bool threeD) {
   return threeD && cell.whyIn3D != 0 ? cell.whyIn3D : cell.why;
 }
 
+// What a refused point takes, one rule for every reader of notations across lines: the words behind
+// the one it was refused for on its line, none read again, up to the next word that opens a point of
+// its own (a notation, or one with text glued to it) or the line's end. A point refused for a word
+// glued to a sheet's quadrant (`3546 NW12-7.5`) takes the rest of its line whole, the sheets behind
+// it too: what is glued there may be a height, a part of one or of the sheet, and no word behind it
+// on its line can be told apart from it. True where the refused point takes the word behind;
+// `opensPoint()` says whether that word opens a point, asked only where the answer hangs on it.
+template <class OpensPoint>
+constexpr bool refusedPointTakes(bool gluedQuadrant, OpensPoint opensPoint) {
+  return gluedQuadrant || !opensPoint();
+}
+
 }  // namespace vdm::filetrans

@@ -126,19 +126,10 @@ NotationHeight HeightSearch::behindNotation(std::string_view text, std::size_t a
   none.reason = kTextHeightNotANumber;
   Token t = lexer_.next();
   if (t.type == TokenType::Word && t.from == 0) {
-    // A word right behind the notation that goes on it: one that begins with a letter or digit, any
-    // character beyond ASCII, or what a number may start with (a sign, a decimal mark, a quote in
-    // front of a digit), so that no height is read out of the word's middle (`5827473e-.090`).
-    // Other ASCII punctuation parts the notation from what follows (`32U 12345; -7.5`). A mark that
-    // ends the text may go on in a longer one.
-    const std::string_view word = lexer_.text(t);
-    const char c = word[0];
-    bool goesOn = static_cast<unsigned char>(c) >= 0x80 || isAlnumChar(c);
-    if (!goesOn && (c == '.' || c == ',' || c == '-' || c == '+' || c == '"')) {
-      goesOn = (word.size() == 1 && rest.size() == 1) || startsLikeNumber(word, 0, mark) ||
-               (c == ',' && word.size() > 1 && isDigitChar(word[1]));
-    }
-    if (goesOn) {
+    // A word right behind the notation that goes on it (the classifier says which), so that no
+    // height is read out of the word's middle (`5827473e-.090`); other punctuation parts the
+    // notation from what follows (`32U 12345; -7.5`).
+    if (wordGoesOnBehind(lexer_.text(t), static_cast<std::size_t>(t.to) == rest.size(), mark)) {
       // Text stuck to the notation's end (a width cut it inside a word, `997.9`, `P12-5`): the
       // refused point takes that word.
       none.begin = at;

@@ -58,7 +58,10 @@ struct StreamPointReader::NotationTokens {
     std::int64_t inPointTo = 0;  // behind the notation, or its height
     int why = 0;
     std::int64_t refusedFrom = -1;  // the words from here on go with the refused point
-    std::int64_t lastTo = 0;        // behind the last word it took
+    // Refused for a word glued to a sheet's quadrant: it takes the rest of its line
+    // (refusedPointTakes()).
+    bool gluedQuadrant = false;
+    std::int64_t lastTo = 0;  // behind the last word it took
     // A lone mark behind the point, noted as text unless a value follows it: then it is that
     // value's sign and goes with it.
     bool mark = false;
@@ -88,6 +91,7 @@ struct StreamPointReader::NotationTokens {
   // The last word of the field so far, and the words in front of it in its field.
   bool pending = false;
   Word word;
+  bool wordGluedQuadrant = false;  // it is a sheet with a word glued to its quadrant (`3546 NW12-7.5`)
   // The waiting word's text where it may be a notation.
   ShortText wordText;
   int wordsInFront = 0;
@@ -141,6 +145,12 @@ struct StreamPointReader::NotationTokens {
       }
       return;
     }
+    if (wordGluedQuadrant) {
+      // A point of its own, refused, that takes the rest of its line: its answer waits for the
+      // line's end.
+      startPoint(true, false);
+      return;
+    }
     if (w.kind == WordKind::Notation || w.stuck) {
       // Beside other text in its field, or with text stuck to it: it has no separator of its own.
       refusedAlone(w, kTextNotationWithoutSeparator, true);
@@ -157,19 +167,24 @@ struct StreamPointReader::NotationTokens {
   // The waiting word's point; one with text glued to it is refused for two readings, with the
   // words its point takes.
   void openPoint(bool glued, bool heightDue) {
+    startPoint(glued, heightDue);
+    if (const std::string_view text = wordText; word.quoted && text.size() >= 2 && text.front() == '"') {
+      // Its quotes go.
+      const std::string inner(text.substr(1, text.size() - 2));
+      wordText.assign(inner);
+    }
+  }
+  // The same but for the quotes, which a glued sheet has none of.
+  void startPoint(bool glued, bool heightDue) {
     open.active = true;
     open.heightDue = heightDue;
     open.notationFrom = word.from;
     open.h = 0.0;
     open.why = 0;
     open.refusedFrom = -1;
+    open.gluedQuadrant = glued && wordGluedQuadrant;
     open.textInField = 0;
     open.mark = false;
-    if (const std::string_view text = wordText; word.quoted && text.size() >= 2 && text.front() == '"') {
-      // Its quotes go.
-      const std::string inner(text.substr(1, text.size() - 2));
-      wordText.assign(inner);
-    }
     open.inPointTo = open.lastTo = word.to;
     if (glued) {
       open.why = kTextNotationValueBehind;
@@ -178,9 +193,12 @@ struct StreamPointReader::NotationTokens {
   }
 
   // The waiting word ends its field: `separator` where a separator (or, with the blank or the tab
-  // as separator, a line end) ends it at `at`, else a line end or another word.
-  void fieldEnds(bool separator, bool lineEnd, std::int64_t at, int blanksInFront = 0) {
-    if (!pending) return;
+  // as separator, a line end) ends it at `at`, else a line end or another word. Asked at every
+  // separator and line end, mostly with no word waiting: that look inlined.
+  [[gnu::always_inline]] void fieldEnds(bool separator, bool lineEnd, std::int64_t at, int blanksInFront = 0) {
+    if (pending) waitingFieldEnds(separator, lineEnd, at, blanksInFront);
+  }
+  void waitingFieldEnds(bool separator, bool lineEnd, std::int64_t at, int blanksInFront) {
     pending = false;
     const Word& w = word;
     // With sheets, digits alone are one (`3546`), and so is a shorter run with a digit where the
@@ -214,11 +232,15 @@ struct StreamPointReader::NotationTokens {
 
   // A word behind an open point's separator on its line: false where it ends the point's words
   // (a notation, or one with text glued to it behind the height) and opens a field of its own.
-  bool behindPoint(const Word& w, std::string_view text) {
+  // `gluedQuadrant`: it is a sheet with a word glued to its quadrant.
+  bool behindPoint(const Word& w, std::string_view text, bool gluedQuadrant) {
     const bool notation = !w.overlong && (w.kind == WordKind::Notation || w.kind == WordKind::GluedNotation);
     if (open.heightDue) {
       open.heightDue = false;
       open.lastTo = w.to;
+      // A word glued to a sheet's quadrant where the height stands refuses the point, which takes
+      // the rest of its line.
+      open.gluedQuadrant = open.gluedQuadrant || gluedQuadrant;
       if (open.refusedFrom >= 0) return true;
       if (w.kind == WordKind::Number && !w.overlong) {
         FieldNumber n;
@@ -241,7 +263,8 @@ struct StreamPointReader::NotationTokens {
       refusePoint(open.notationFrom, why);
       return true;
     }
-    if (notation) return false;
+    // A word that opens a point ends the point's words, but where the refused point takes it.
+    if (!refusedPointTakes(open.gluedQuadrant, [&] { return notation; })) return false;
     open.lastTo = w.to;
     if (open.refusedFrom >= 0) return true;
     const NotationCell cell = cellOf(w, NotationPlace::Behind, text);
@@ -335,7 +358,7 @@ struct StreamPointReader::NotationTokens {
           held[0] = std::move(held[1]);
         }
         Held& b = held[1];
-        b.stuck = b.separatorBehind = false;
+        b.gluedQuadrant = b.separatorBehind = false;
         b.token = k;
         b.text.assign(text);
         heldWords = 2;
@@ -345,7 +368,7 @@ struct StreamPointReader::NotationTokens {
     releaseAll();
     if (k.type == TokenType::Word && !k.quoted && !k.overlong && !text.empty() &&
         std::all_of(text.begin(), text.end(), isAlnumChar)) {
-      held[0].stuck = held[0].separatorBehind = false;
+      held[0].gluedQuadrant = held[0].separatorBehind = false;
       held[0].token = k;
       held[0].text.assign(text);
       heldWords = 1;
@@ -357,7 +380,7 @@ struct StreamPointReader::NotationTokens {
   struct Held {
     Token token;
     ShortText text;
-    bool stuck = false;
+    bool gluedQuadrant = false;  // a sheet with a word glued to its quadrant
     bool separatorBehind = false;
     Token separator;
   };
@@ -374,8 +397,8 @@ struct StreamPointReader::NotationTokens {
     return std::all_of(quadrant.begin() + 2, quadrant.end(), [](char c) { return c >= '1' && c <= '4'; });
   }
 
-  // 2: the word `k` is the quadrant of the held sheet; 1: two runs of one notation; 0: neither.
-  // Asked of every word a sheet may begin with: inlined.
+  // 2: the word `k` is the quadrant of the held sheet, or a word glued to one (the glue rule's); 1:
+  // two runs of one notation; 0: neither. Asked of every word a sheet may begin with: inlined.
   [[gnu::always_inline]] int joins(const Held& a, const Token& k, std::string_view text) const {
     if (k.quoted || k.overlong || text.empty()) return 0;
     const std::string_view first = a.text.view();
@@ -387,7 +410,7 @@ struct StreamPointReader::NotationTokens {
       while (q < text.size() && q < 5 && text[q] >= '1' && text[q] <= '4') ++q;
     }
     if (first.size() == 4 && std::all_of(first.begin(), first.end(), isDigitChar) && q > 0 &&
-        (q == text.size() || !isAlnumChar(text[q]))) {
+        (q == text.size() || gluedBehind(text, q))) {
       return 2;
     }
     // The height's word is taken as it stands.
@@ -405,14 +428,16 @@ struct StreamPointReader::NotationTokens {
     return letter && (digit || k.kind != WordKind::Number) ? 1 : 0;
   }
 
-  // The word `k` joined to the held one `a`: one notation with one blank inside.
+  // The word `k` joined to the held one `a`: one notation with one blank inside, or a sheet and a
+  // word glued to its quadrant.
   static void joinInto(Held& a, const Token& k, std::string_view text, bool sheet) {
     a.token.to = k.to;
     a.token.kind = WordKind::Notation;
-    if (sheet && k.kind != WordKind::Notation && k.kind != WordKind::Name) {
-      // A quadrant with text glued to it: what a number may start with, or other text stuck to it.
-      a.token.kind = k.kind == WordKind::GluedNotation ? WordKind::GluedNotation : WordKind::Text;
-      a.stuck = k.kind != WordKind::GluedNotation;
+    if (sheet && k.kind != WordKind::Notation && text.size() > 2) {
+      // A quadrant alone is two letters (a name) or letters and digits (a notation): anything else
+      // holds more, glued to it.
+      a.token.kind = WordKind::GluedNotation;
+      a.gluedQuadrant = true;
     }
     a.token.hasValue = false;
     a.text.appendBehindBlank(text);
@@ -423,7 +448,7 @@ struct StreamPointReader::NotationTokens {
   void release(int at, bool /*joined*/) {
     // Nothing a step does touches the held words.
     const Held& h = held[at];
-    step(h.token, h.text, h.stuck);
+    step(h.token, h.text, h.gluedQuadrant);
     if (h.separatorBehind) step(h.separator, {});
   }
   void releaseAll() {
@@ -438,10 +463,10 @@ struct StreamPointReader::NotationTokens {
   }
 
   // Asked of every token: inlined.
-  [[gnu::always_inline]] void step(const Token& k, std::string_view text, bool stuck = false) {
+  [[gnu::always_inline]] void step(const Token& k, std::string_view text, bool gluedQuadrant = false) {
     switch (k.type) {
       case TokenType::Word:
-        addWord(k, text, stuck);
+        addWord(k, text, gluedQuadrant);
         return;
       case TokenType::Separator:
         // A run of blanks as separator parts a name from its digits no more than a blank does.
@@ -467,7 +492,7 @@ struct StreamPointReader::NotationTokens {
   }
 
   // Asked of every word: inlined.
-  [[gnu::always_inline]] void addWord(const Token& k, std::string_view text, bool stuck) {
+  [[gnu::always_inline]] void addWord(const Token& k, std::string_view text, bool gluedQuadrant) {
     Word w;
     w.from = k.from;
     w.to = k.to;
@@ -486,7 +511,7 @@ struct StreamPointReader::NotationTokens {
     behindName = k.kind == WordKind::Name && !k.quoted && !k.overlong;
     if (k.kind == WordKind::Text && !k.quoted && !k.overlong) {
       bool notation = false;
-      w.stuck = stuck || (notationRunAt(text, 0, notation) < text.size() && notation);
+      w.stuck = notationRunAt(text, 0, notation) < text.size() && notation;
     }
     std::string_view inner = text;
     if (sheets && k.quoted && sheetQuoted(text)) {
@@ -498,12 +523,13 @@ struct StreamPointReader::NotationTokens {
     int inFront = fieldWords++;
     if (pending) fieldEnds(false, false, k.from);
     if (open.active) {
-      if (behindPoint(w, text)) return;
+      if (behindPoint(w, text, gluedQuadrant)) return;
       inFront = open.refusedFrom >= 0 ? 0 : open.textInField;
       closePoint();
     }
     pending = true;
     word = w;
+    wordGluedQuadrant = gluedQuadrant;
     wordsInFront = inFront;
     if (!w.overlong &&
         (w.kind == WordKind::Notation || w.kind == WordKind::GluedNotation || (sheets && w.digits) || w.shortRun)) {

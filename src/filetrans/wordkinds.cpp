@@ -90,9 +90,22 @@ bool startsLikeNumber(std::string_view text, std::size_t at, char decimalMark) {
   return isDigitChar(c) || c == '.' || c == decimalMark || signLength(text, at) > 0 || wideDigitAt(text, at);
 }
 
+namespace {
+
+// A letter of code page 1252 (ƒ, Š, Œ, Ž, š, œ, ž, Ÿ, ª, µ, º, À to ÿ but × and ÷).
+bool codePageLetter(unsigned char b) {
+  return b == 0x83 || b == 0x8A || b == 0x8C || b == 0x8E || b == 0x9A || b == 0x9C || b == 0x9E || b == 0x9F ||
+         b == 0xAA || b == 0xB5 || b == 0xBA || (b >= 0xC0 && b != 0xD7 && b != 0xF7);
+}
+
+}  // namespace
+
 bool holdsLetter(std::string_view word) {
-  for (std::size_t i = 0; i < word.size(); i += characterBytes(word, i)) {
-    if (letterAt(word, i)) return true;
+  for (std::size_t i = 0, n = 0; i < word.size(); i += n) {
+    n = characterBytes(word, i);
+    // A byte beyond ASCII that starts no UTF-8 character is a character of code page 1252.
+    const auto b = static_cast<unsigned char>(word[i]);
+    if (letterAt(word, i) || (b >= 0x80 && n == 1 && codePageLetter(b))) return true;
   }
   return false;
 }
@@ -122,6 +135,15 @@ WordKind wordKind(std::string_view word, const WordRules& rules) {
 // ---- The shape of a notation's letters and digits ----
 
 bool partedSign(std::string_view loneMark, bool valueBehind) { return valueBehind && onlySigns(loneMark); }
+
+bool wordGoesOnBehind(std::string_view behind, bool endsText, char decimalMark) {
+  if (behind.empty()) return false;
+  const char c = behind[0];
+  if (static_cast<unsigned char>(c) >= 0x80 || notationRunMark(c) != 0) return true;
+  if (c != '.' && c != ',' && c != '-' && c != '+' && c != '"') return false;
+  return (behind.size() == 1 && endsText) || startsLikeNumber(behind, 0, decimalMark) ||
+         (c == ',' && behind.size() > 1 && isDigitChar(behind[1]));
+}
 
 bool writtenInfinityOrNan(std::string_view field) {
   std::string_view word = blankTrimmed(field);

@@ -52,8 +52,9 @@ inline bool infinityOrNanWord(std::string_view word) {
 // The same for a field, blanks and a sign around the word allowed.
 bool writtenInfinityOrNan(std::string_view field);
 
-// True when a letter, ASCII or beyond it in UTF-8, stands anywhere in the word: a name's word
-// ("P1", "#P0", "\"Pkt\"") holds one, a mark alone ("#", "!", "(") none.
+// True when a letter, ASCII or beyond it in UTF-8, stands anywhere in the word, or a letter of code
+// page 1252 where a byte starts no UTF-8 character (`Ü` in a 1252 source): a name's word ("P1",
+// "#P0", "\"Pkt\"", "Ü") holds one, a mark alone ("#", "!", "(", "×") none.
 bool holdsLetter(std::string_view word);
 
 // True for the kinds a reader of numbers takes as meant for a value, whether or not it is one: a
@@ -117,6 +118,31 @@ inline constexpr std::array<unsigned char, 256> kNotationRunMarks = [] {
 inline bool gluedBehind(std::string_view word, std::size_t run) {
   return run > 0 && run < word.size() && notationRunMark(word[run]) == 0;
 }
+
+// Where a reader finds a notation's letters and digits inside a longer word (at a field's end, or
+// ended by a width), whether that word goes on across the notation's edge, so that no notation is
+// cut out of it. In front: the character right in front of the letters and digits at `at` of `text`,
+// in a word begun at `from`, goes on with them where it is beyond ASCII (a name's letter: `Süd2`) or
+// a mark that holds a digit in front of it and them in one written number, date or time (a decimal
+// mark, a sign, a grouping mark, a time's colon, a date's slash: `12.03.2024`, `10:00`, `1'000`,
+// `2024-01`); a quote there opens the notation's own quoted word and goes on nothing. Asked of
+// nearly every notation at a field's end: inlined, nothing looked at where it begins its word.
+inline bool wordGoesOnInFront(std::string_view text, std::size_t from, std::size_t at) {
+  if (at <= from || at > text.size()) return false;
+  const char c = text[at - 1];
+  if (c == '"') return false;
+  if (static_cast<unsigned char>(c) >= 0x80) return true;
+  // The marks written between the digits of one number, date or time.
+  constexpr std::string_view kDigitJoiners = ".,:-+/'_";
+  return at - 1 > from && notationRunMark(text[at - 2]) == 1u && kDigitJoiners.find(c) != std::string_view::npos;
+}
+
+// Behind: `behind`, the word right behind letters and digits with no blank between, goes on with
+// them where it begins with a letter, a digit or a character beyond ASCII, or starts like a number
+// (a sign, a decimal mark, the other decimal mark in front of a digit, a quote in front of one); a
+// decimal mark, sign or quote alone that ends the text (`endsText`) may go on in a longer one. Other
+// punctuation parts them (`32U 12345; -7.5`, `32U 12345%`).
+bool wordGoesOnBehind(std::string_view behind, bool endsText, char decimalMark);
 
 // The same for a whole run of ASCII letters and digits.
 inline bool notationRun(std::string_view run) {

@@ -171,13 +171,18 @@ TEST(Assembler, APlaceholderAtALinesEndTakesNothingFromTheNextLine) {
 }
 
 // Digits behind a word are a name's only where that word holds a letter: behind a mark alone, a
-// control byte or a bracket they are a value. A letter beyond ASCII begins a name as well.
+// control byte, a bracket or code page 1252's × and ÷ they are a value. A letter beyond ASCII begins
+// a name as well, in UTF-8 and in code page 1252 (a byte that starts no UTF-8 character).
 TEST(Assembler, ANameIsBegunByALetter) {
-  for (const char* mark : {"#", "!", "(", "*", "\x02"}) {
+  for (const char* mark : {"#", "!", "(", "*", "\x02", "\xD7", "\xF7"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(mark)));
     EXPECT_EQ(assembled(std::string(mark) + " 450\r\n" + mark + " 450\r\n", " ", false), "P 450 450");
   }
-  EXPECT_EQ(assembled("#P1 450\r\n\xC3\xA9 450\r\n", " ", false), "");
+  for (const char* name : {"#P1", "\xC3\xA9", "\xDC", "\xFF", "\x8A", "(\xE9"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(name)));
+    EXPECT_EQ(assembled(std::string(name) + " 450\r\n" + name + " 450\r\n", " ", false), "");
+    EXPECT_EQ(assembled(std::string(name) + " 12 612346.5 5712346.5\r\n", " ", false), "P 612346.5 5712346.5");
+  }
 }
 
 // At a separator other than the blank a word that only looks like a number is judged by the values

@@ -704,6 +704,19 @@ std::vector<Row> rows() {
                               "612345.67x{s}5712345.25\n612346.5{s}5712346.5\n",
                               {refused(1, {kTextPointNotANumber}), second}},
                          });
+  // A point answered in front of the words refused between its values, more of them than bytes
+  // behind the point: the value behind it, at the source's end, is named all the same, never lost.
+  for (const ReaderKind reader : {ReaderKind::ValuesAcrossSeparator, ReaderKind::ValuesAcrossWidth}) {
+    addAtEveryLineEnd(
+        out, {{"the last value of a source behind a point and the words refused between its values",
+               reader,
+               reader == ReaderKind::ValuesAcrossWidth ? Separators(";") : Separators(kBlankSeparators),
+               false,
+               "612345.678{s}1%{s}2%{s}3%{s}4%{s}5%{s}P{s}5712345.25{s}9\n",
+               {point(612345.678, 5712345.25), refused(2, {kTextPointNotANumber}), refused(3, {kTextPointNotANumber}),
+                refused(4, {kTextPointNotANumber}), refused(5, {kTextPointNotANumber}),
+                refused(6, {kTextPointNotANumber}), refused(7, {kTextValueMissing})}}});
+  }
   // A date, a time or a floor on the values' own line, or on a line of its own, is no value of
   // theirs: it is refused alone, at every separator and by width, and no pair behind it moves.
   // Alone on its line it may have been a value of a point spread over lines: its line says so.
@@ -1078,6 +1091,20 @@ std::vector<Row> rows() {
                     false,
                     std::string("3546 NW12") + glued + "\n3547 SO\n",
                     {refused(1, {kValueBehind}), notation("3547 SO")}});
+  }
+  // A word glued to a sheet's quadrant, digits behind the quadrant or none, is a point of its own
+  // refused for two readings that takes the rest of its line, the sheet behind it too, at every
+  // separator and by the blank, in 2D and 3D; the next line reads as it stands.
+  for (const bool threeD : {false, true}) {
+    const std::string h = threeD ? "7" : "";
+    for (const char* glued : {"NW12-7.5", "NW12%", "SO-7.5", "NW%", "SO\xC3\xA9", "NW1\"5\""}) {
+      const std::string source = std::string("3546 ") + glued + " 3547 NW1{s}" + h + "\n3548 NW1{s}" + h + "\n";
+      const std::vector<Expected> out = {refused(1, {kValueBehind}), notation("3548 NW1", threeD ? 7 : 0)};
+      each.push_back({"a word glued to a quadrant takes the rest of its line", ReaderKind::BlankAcrossSeparator,
+                      std::vector<std::string>{";", "|", " "}, threeD, source, out});
+      each.push_back({"a word glued to a quadrant takes the rest of its line, by the blank",
+                      ReaderKind::BlankAcrossBlank, ";", threeD, source, out});
+    }
   }
   // A sheet in the height's field, its quadrant bare or with text glued to it, is no height.
   for (const char* glued : {"", "-7.5", "%", "\xC2\xB2", "\xC3\xA9", ":"}) {

@@ -103,6 +103,59 @@ TEST(WordKinds, AnythingGluedToANotationGluesIt) {
   }
 }
 
+// Where a notation's letters and digits stand inside a longer word, the word goes on across their
+// edge (and no notation is cut out of it) by what stands right there: in front a character beyond
+// ASCII or a mark between a digit and them that a number, date or time is written with; behind a
+// letter, a digit, a character beyond ASCII or the start of a number. Other punctuation parts them,
+// and a quote in front opens the notation's own quoted word.
+TEST(WordKinds, AWordGoesOnAcrossANotationsEdgeByWhatStandsThere) {
+  struct InFront {
+    std::string text;  // the notation's letters and digits begin behind its first `at` bytes
+    std::size_t at;
+    bool goesOn;
+  };
+  const InFront inFront[] = {
+      {"12.03.2024", 6, true},
+      {"10:00:00ab1", 6, true},
+      {"1'000ab1", 2, true},
+      {"3/4ab", 2, true},
+      {"2024-01ab", 5, true},
+      {"S\xC3\xBC"
+       "d2",
+       3, true},
+      {"\xDC"
+       "ab1",
+       1, true},
+      {"5%32UMV12345", 2, false},
+      {"x-32UMV12345", 2, false},
+      {"-32UMV12345", 1, false},
+      {"12\"32UMV12345", 3, false},
+      {"32UMV12345", 0, false},
+  };
+  for (const InFront& row : inFront) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(wordGoesOnInFront(row.text, 0, row.at), row.goesOn);
+  }
+  struct Behind {
+    std::string word;
+    bool endsText;
+    char mark;
+    bool goesOn;
+  };
+  const Behind behind[] = {
+      {"5", false, '.', true},     {"x", false, '.', true},  {"\xC3\xA9", false, '.', true},
+      {".5", false, '.', true},    {"-5", false, '.', true}, {"+", false, '.', true},
+      {"\"5\"", false, '.', true}, {",5", false, '.', true}, {",", true, '.', true},
+      {",", false, '.', false},    {",", false, ',', true},  {"\"", true, '.', true},
+      {"\"x", false, '.', false},  {";", false, '.', false}, {"%", false, '.', false},
+      {":", true, '.', false},     {")", false, '.', false}, {"/12.5", false, '.', false},
+  };
+  for (const Behind& row : behind) {
+    SCOPED_TRACE(testing::Message() << row.word << " " << row.endsText << " " << row.mark);
+    EXPECT_EQ(wordGoesOnBehind(row.word, row.endsText, row.mark), row.goesOn);
+  }
+}
+
 // Infinity and not-a-number are names beside notations, where a height is looked for behind them,
 // and meant as values among values, where a pair would move past them.
 TEST(WordKinds, InfinityAndNotANumberAreNamesBesideNotationsOnly) {

@@ -180,7 +180,8 @@ struct Cell {
 // the point, and a lone mark with no value right behind it is such text; a number or a number-like
 // word that stands in no point is named standing apart from every notation; a notation with glued
 // text is a point of its own refused for two readings (at the blank separator in 3D, where nothing
-// parts it from the notation behind it, that notation is its height and goes with it). Between a
+// parts it from the notation behind it, that notation is its height and goes with it; a word glued
+// to a sheet's quadrant takes the rest of its line, at every separator and by the blank). Between a
 // notation and its height the word behind the separator is the height, whatever it holds: text
 // or a glued notation refuses the point for its height, a number behind it gives it two readings,
 // a parted sign goes with its digits. Found by width or by a sheet's blank the height is the first
@@ -236,7 +237,7 @@ inline Cell cellOf(Kind k, Place p, Mode m, bool sheetFirst, bool threeD, bool b
     case Place::InFront:
       if (text || lone) return {Outcome::Text};
       // A word glued to a sheet's quadrant takes the rest of its line, the sheet behind it too.
-      if (glued && p == Place::InFront && ((threeD && blankSeparator) || (sheets && m == Mode::AcrossFound))) {
+      if (glued && p == Place::InFront && ((threeD && blankSeparator) || sheets)) {
         std::vector<int> reasons = twoReadings;
         reasons.push_back(kTextPointNotANumber);
         return {Outcome::RefusedWithPoint, reasons};
