@@ -75,13 +75,18 @@ std::string CsvPointReader::unquotedValueText(std::size_t n) const {
   if (const Field* f = field(n); f != nullptr && f->words && f->wordFrom > f->start && blanked_[f->wordFrom] == '"') {
     return texts_[kTextBlankBeforeQuote];
   }
+  if (std::string other = otherSeparatorText(); !other.empty()) return other;
+  return separatorNamed(texts_[kTextCommaNeedsQuotes], separator_);
+}
+
+std::string CsvPointReader::otherSeparatorText() const {
   // Values parted by a separator of another kind: the file's separator may be that one.
   for (const char other : {';', '|'}) {
     if (separator_ != std::string_view(&other, 1) && blanked_.find(other) != std::string::npos) {
       return otherSeparatorNamed(texts_[kTextOtherSeparator], std::string_view(&other, 1), separator_);
     }
   }
-  return separatorNamed(texts_[kTextCommaNeedsQuotes], separator_);
+  return {};
 }
 
 bool CsvPointReader::outside(double value, bool xAxis) const { return !notation_ && window_.outside(value, xAxis); }
@@ -205,9 +210,11 @@ int CsvPointReader::refuseFields(std::size_t first, std::size_t count, char mark
       if (!notation_) return refuseLine(texts_[kTextValueMissing], errorLine, counter);
       return refuseLine(heightOfField({}, {HeightMode::InLines, mark, separator_, 0}).reason, errorLine, counter);
     }
-    // A value without the separator to part it from another: the separator may be another one.
-    const bool values = lineHoldsValueWord(blanked_, separator_, mark);
-    return refuseLine(values ? tooFewFields(separator_) : texts_[kTextNotANumber], errorLine, counter);
+    // A value without the separator to part it from another: the separator may be another one,
+    // named where it stands in the line ("501111,111";"5800000,5" read at ",").
+    if (!lineHoldsValueWord(blanked_, separator_, mark)) return refuseLine(texts_[kTextNotANumber], errorLine, counter);
+    const std::string other = otherSeparatorText();
+    return refuseLine(other.empty() ? tooFewFields(separator_) : other, errorLine, counter);
   }
   // With the separator as decimal mark, "1,5,2,5" can be read as (1.5, 2.5) or (1, 5): only a value
   // in double quotes is unambiguous. A notation's height is such a value.

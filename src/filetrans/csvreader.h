@@ -41,6 +41,8 @@ class CsvPointReader : public LineReaderBase {
   // Why the value of field `n` (from 1; beyond the line's fields where it is missing) must stand in
   // quotes and does not.
   std::string unquotedValueText(std::size_t n) const;
+  // Where the line holds ";" or "|" and they are not the separator: the text naming that one.
+  std::string otherSeparatorText() const;
   bool outside(double value, bool xAxis) const;
   void readPointTexts();
   // The steps of read(). The line's fields from the lexer's tokens, into fields_: -1, or the code of
