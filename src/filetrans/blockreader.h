@@ -201,7 +201,7 @@ class BlockReader : public StreamPointReader {
   std::unique_ptr<StreamLexer> lexer_;
   std::unique_ptr<Assembler> assembler_;
   bool lexerEnded_ = false;
-  // The lexer stands at a line's start, none of its tokens cut.
+  // The notations by width: the lexer stands at a line's start, none of its tokens cut.
   bool lineStart_ = true;
   // Behind the last token the lexer gave: it reads on from there or behind.
   std::int64_t lexedTo_ = std::numeric_limits<std::int64_t>::max();
