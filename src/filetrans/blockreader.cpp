@@ -56,8 +56,9 @@ BlockReader::BlockReader(LargeFile& file, std::int64_t start, const FileOptions&
 int BlockReader::readPoint(PointValues& point, std::string& errorLine) {
   switch (kind_) {
     case Kind::NumbersBySeparator:
+      return numbersAcrossLines<false>(point, errorLine);
     case Kind::NumbersByWidth:
-      return numbersAcrossLines(point, errorLine);
+      return numbersAcrossLines<true>(point, errorLine);
     case Kind::NotationBySeparator:
       return notationBySeparator(point, errorLine);
     case Kind::NotationByWidth:
@@ -70,9 +71,9 @@ int BlockReader::pointFailed(std::string& errorLine, FieldRefusal why) {
   return pointFailed(errorLine, refusalText(why, kTextPointNotANumber));
 }
 
+template <bool byWidth>
 int BlockReader::numbersAcrossLines(PointValues& point, std::string& errorLine) {
   const char d = options_.decimalCommaSource ? ',' : '.';
-  const bool byWidth = kind_ == Kind::NumbersByWidth;
   if (!lexer_) {
     // By width blanks and line ends part values; a semicolon or a comma is cut out of a word below.
     lexer_ = std::make_unique<StreamLexer>(stream_, position_,
@@ -84,6 +85,12 @@ int BlockReader::numbersAcrossLines(PointValues& point, std::string& errorLine) 
     for (const PassedWord& w : assembler_->passed()) noteWords(w.from, w.to, w.kept ? WordFate::Kept : WordFate::Text);
     assembler_->passed().clear();
   };
+  // A plain line where nothing waits is read from its bytes, at the call's start or behind the line
+  // end of a line that left nothing waiting.
+  const bool quick = byWidth && quickLines_;
+  if (quick && !lexerEnded_ && assembler_->idle() && lexer_->atLineStart()) {
+    if (const int code = plainValuesByWidth(point); code != kNotPlain) return code;
+  }
   while (!assembler_->ready()) {
     if (lexerEnded_) return kSourceEnd;
     const Token t = lexer_->next();
@@ -99,9 +106,14 @@ int BlockReader::numbersAcrossLines(PointValues& point, std::string& errorLine) 
     notePassed();
     // A long way without a point ends the call behind a line break, so that a run shows its
     // progress.
-    if (t.type == TokenType::LineEnd && assembler_->idle() && t.to - position_ >= kLongestWay) {
-      position_ = t.to;
-      return kSkipped;
+    if (t.type == TokenType::LineEnd && assembler_->idle()) {
+      if (t.to - position_ >= kLongestWay) {
+        position_ = t.to;
+        return kSkipped;
+      }
+      if (quick) {
+        if (const int code = plainValuesByWidth(point); code != kNotPlain) return code;
+      }
     }
   }
   const Assembled& a = assembler_->next();
@@ -117,12 +129,7 @@ int BlockReader::numbersAcrossLines(PointValues& point, std::string& errorLine) 
     return byWidth ? pointFailed(errorLine, a.text)
                    : pointFailed(errorLine, separatorNamed(texts_[a.text], separator_));
   }
-  point.x = options_.swappedSource ? a.values[1] : a.values[0];
-  point.y = options_.swappedSource ? a.values[0] : a.values[1];
-  point.h = options_.threeD ? a.values[2] : 0.0;
-  point.notation.clear();
-  if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;
-  return kPointRead;
+  return valuesRead(point, a.values);
 }
 
 namespace {
@@ -668,8 +675,13 @@ int BlockReader::notationByWidth(PointValues& point, std::string& errorLine) {
       continue;
     }
     if (lexerEnded_) break;
+    // A plain line where nothing waits is read from its bytes.
+    if (quickLines_ && lineStart_ && !w.ready() && w.idle()) {
+      if (const int code = plainNotationByWidth(point); code != kNotPlain) return code;
+    }
     const Token t = lexer_->next();
     if (t.type == TokenType::End) lexerEnded_ = true;
+    lineStart_ = t.type == TokenType::LineEnd;
     // A word's bytes are the stream's, read here without a call (an over-long word's are not held).
     w.add(t, t.type == TokenType::Word && !t.overlong ? stream_.text(t.from, t.to) : std::string_view());
     if (noting) {

@@ -41,6 +41,9 @@ inline constexpr std::int64_t kSeparatorPointReach = TextStream::kLongestSpan;
 // stands behind a point at its reach neither refuses it nor is taken with it.
 inline constexpr std::int64_t kLookPastPoint = 64 * 1024;
 
+// What a quick path answers for a line that is not its plain line: the lexer's tokens read it.
+inline constexpr int kNotPlain = -1;
+
 // Bytes passed over without a point after which a call of a reader across lines ends, behind a
 // line break, so that a run shows its progress and can be stopped in a long stretch of text.
 inline constexpr std::int64_t kLongestWay = std::int64_t{1} << 20;
@@ -61,6 +64,14 @@ inline int pointRefusedAt(long& points, const RunTexts& texts, ErrorSink& errors
   return kReadError;
 }
 
+// The last word a quick path found in front of a notation, and whether it passes as text there:
+// most files give every point the same word ("Pt"), and the classifier is asked once.
+struct FrontWordSeen {
+  char bytes[16] = {};
+  std::size_t size = 0;  // 0: none yet
+  bool passes = false;
+};
+
 // The frame of every reader across lines: one point a call from position_ on, read by
 // readPoint(). A call that does not end the source moves on (one that stood still would be called
 // again and again on the same bytes: a fault of the reader, which ends the run rather than hang
@@ -71,6 +82,11 @@ class StreamPointReader : public PointReader {
   ~StreamPointReader() override;
   int read(PointValues& point, std::string& errorLine, long counter) final;
   const std::string& readFailure() const final { return readFailure_; }
+  // Every line read from the lexer's tokens, plain ones too: for the tests that hold the quick
+  // path of a plain line to the full reading.
+  void readEveryLineInFull() { quickLines_ = false; }
+  // The lines read by the quick path so far.
+  long plainLinesRead() const { return plainLinesRead_; }
 
  protected:
   // `start` is the byte position of the first character (behind a byte-order mark); `readBytes`
@@ -99,6 +115,21 @@ class StreamPointReader : public PointReader {
   // Notes the word ledger itself.
   int notationsBySeparator(PointValues& point, std::string& errorLine, const FileOptions& options, bool sheets);
   bool notationAnswersWaiting() const;
+  // A plain line of notations at the separator `separator` (one byte), read forward from its bytes
+  // where `lexer` stands at its start and nothing waits: a notation alone in its field (with
+  // `sheets` a sheet and its quadrant; else a name's word may stand in front of it), the separator
+  // and the line's end, in 3D the height behind the separator. The point's code, its words noted
+  // and position_ moved as the lexer's tokens would have them, the lexer behind the line; kNotPlain
+  // for any other line, which the lexer's tokens read.
+  int plainSeparatedNotation(PointValues& point, StreamLexer& lexer, std::string_view separator,
+                             const FileOptions& options, bool sheets);
+
+  // Plain lines are read from their bytes (readEveryLineInFull(): none is).
+  bool quickLines_ = true;
+  long plainLinesRead_ = 0;
+  FrontWordSeen frontWord_;
+  // The notations' lexer at a separator stands at a line's start, none of its tokens cut.
+  bool notationLineStart_ = true;
 
  private:
   struct NotationTokens;
@@ -132,6 +163,7 @@ class BlockReader : public StreamPointReader {
   std::int64_t keptFrom() const override { return std::min(position_, lexedTo_); }
   // The values across lines, by separator and by width: the one lexer's tokens, grouped into points
   // by the one assembler.
+  template <bool byWidth>
   int numbersAcrossLines(PointValues& point, std::string& errorLine);
   // A token of the lexer by width, to the assembler: a word longer than the width of the value it
   // begins is cut at that width, and a semicolon or a comma that parts values is cut out of it.
@@ -139,6 +171,24 @@ class BlockReader : public StreamPointReader {
   // The readers of notations, on the stream's words and offsets from position_ on.
   int notationBySeparator(PointValues& point, std::string& errorLine);
   int notationByWidth(PointValues& point, std::string& errorLine);
+  // A plain line by width, read forward from its bytes where the lexer stands at its start and
+  // nothing waits: values, numbers the number rule reads plainly and no width cuts, one for each
+  // of a point's values; or a notation, a name's word in front of it or none, in 3D its height
+  // behind it. The point's code, its words noted and position_ moved as the lexer's tokens would
+  // have them, the lexer behind the line; kNotPlain for any other line, which the lexer's tokens
+  // read.
+  int plainValuesByWidth(PointValues& point);
+  int plainNotationByWidth(PointValues& point);
+  // A point's values as they stand in the source, as the run takes them. Asked of every point:
+  // inlined.
+  int valuesRead(PointValues& point, const double* values) {
+    point.x = options_.swappedSource ? values[1] : values[0];
+    point.y = options_.swappedSource ? values[0] : values[1];
+    point.h = options_.threeD ? values[2] : 0.0;
+    point.notation.clear();
+    if (values_.outside(point.x, true) || values_.outside(point.y, false)) return kOutsideSkipped;
+    return kPointRead;
+  }
   // A point found and refused: its error line names it and says `why` where the grammar knows.
   using StreamPointReader::pointFailed;
   int pointFailed(std::string& errorLine, FieldRefusal why);
@@ -151,6 +201,8 @@ class BlockReader : public StreamPointReader {
   std::unique_ptr<StreamLexer> lexer_;
   std::unique_ptr<Assembler> assembler_;
   bool lexerEnded_ = false;
+  // The notations by width: the lexer stands at a line's start, none of its tokens cut.
+  bool lineStart_ = true;
   // Behind the last token the lexer gave: it reads on from there or behind.
   std::int64_t lexedTo_ = std::numeric_limits<std::int64_t>::max();
   // By width: the value of the point the next word comes as (0 x, 1 y, 2 the height), and whether

@@ -165,6 +165,9 @@ class Core {
     return token.overlong ? std::string_view() : source_.text(token.from, token.to);
   }
   std::int64_t position() const { return pos_; }
+  // The same source from `start` on, a line's start.
+  void restartAt(std::int64_t start) { restart(source_, start); }
+  bool atLineStart() const { return !lineOpen_ && !ended_; }
   bool csvOpen() const { return csvOpen_; }
 
  private:
@@ -654,6 +657,8 @@ StreamLexer::~StreamLexer() = default;
 Token StreamLexer::next() { return core_->next(); }
 std::string_view StreamLexer::text(const Token& token) const { return core_->text(token); }
 std::int64_t StreamLexer::position() const { return core_->position(); }
+void StreamLexer::restartAt(std::int64_t start) { core_->restartAt(start); }
+bool StreamLexer::atLineStart() const { return core_->atLineStart(); }
 
 bool holdsWordMeantAsValue(std::string_view text, TextLexer& lexer) {
   lexer.reset(text);

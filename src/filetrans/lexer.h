@@ -157,6 +157,11 @@ class StreamLexer {
   std::string_view text(const Token& token) const;
   // Where the next token is looked for.
   std::int64_t position() const;
+  // The next token is looked for at `start`, the start of a line, as if the lexer had given the
+  // line end in front of it: a reader that read the lines up to there itself goes on from there.
+  void restartAt(std::int64_t start);
+  // True where the lexer stands at a line's start: the last token it gave was a line end, or none.
+  bool atLineStart() const;
 
  private:
   struct Stream;

@@ -569,7 +569,11 @@ int StreamPointReader::notationsBySeparator(PointValues& point, std::string& err
   NotationTokens& n = *notationTokens_;
   while (n.waiting == 0) {
     if (n.ended) return kSourceEnd;
+    if (quickLines_ && notationLineStart_ && n.idle()) {
+      if (const int code = plainSeparatedNotation(point, n.lexer, sep, options, sheets); code != kNotPlain) return code;
+    }
     const Token t = n.lexer.next();
+    notationLineStart_ = t.type == TokenType::LineEnd;
     n.add(t);
     // The stream is not kept from here: its held bytes stay within its span as they are, since
     // where a token would run past the span's end the lexer lets the bytes in front of the token go

@@ -89,7 +89,7 @@ constexpr unsigned notationRunMark(char c) {
 // (notationRunMark(), or-ed) are `holds`, has letters and digits both among them, three or more in
 // all, and is no number by the number rule ("1e2" and "1e400" are numbers). Every reader and the
 // classifier above ask it.
-inline bool notationShape(std::string_view run, unsigned holds) {
+[[gnu::always_inline]] inline bool notationShape(std::string_view run, unsigned holds) {
   return run.size() >= 3 && (holds & 1u) != 0 && holds != 1u && ((holds & 4u) != 0 || !exponentRunIsNumber(run));
 }
 
