@@ -125,6 +125,7 @@ constexpr int kWideDigits = 104;
 constexpr int kOpenQuote = 105;
 constexpr int kMissing = 106;
 constexpr int kFewFields = 108;
+constexpr int kOtherSeparator = 113;  // names ";" as the separator the values stand at
 constexpr int kWidePlus = 111;
 constexpr int kQuoteInValue = 112;
 constexpr int kBlankBeforeQuote = 114;
@@ -713,7 +714,7 @@ std::vector<Row> rows() {
        true,
        "\"501111,111\";\"5800000,5\"\r\n\"502222,222\",\"5522222,222\"\r\n",
        {"502222.222;5522222.222"},
-       {{1, kFewFields}}},
+       {{1, kOtherSeparator}}},
       {"CSV: a full-width minus and a number beyond a double",
        R::ValuesCsv,
        ";",
@@ -1397,8 +1398,9 @@ TEST_F(EveryLine, EachLineIsItsOneReadingOrNamedWithWhyAndACuttingSeparatorIsRef
       std::vector<int> expected;
       for (const auto& [k, why] : row.named) {
         expected.push_back(k);
-        const std::string line =
-            label + std::to_string(k) + ": " + filetrans::separatorNamed(text(why), separator) + "\r\n";
+        const std::string said = why == kOtherSeparator ? filetrans::otherSeparatorNamed(text(why), ";", separator)
+                                                        : filetrans::separatorNamed(text(why), separator);
+        const std::string line = label + std::to_string(k) + ": " + said + "\r\n";
         EXPECT_NE(protocol.find(line), std::string::npos) << line << protocol;
       }
       EXPECT_EQ(named, expected) << protocol;
