@@ -178,16 +178,47 @@ inline bool standsIn(std::string_view text, std::string_view source) {
   return wordsStandIn(unquoted(text), unquoted(source));
 }
 
+// Behind the quote that closes the one at `from`: the next quote on its line that no quote follows
+// (two in a row are one of the text's); `from` where none closes it.
+inline std::size_t quotedEnd(std::string_view source, std::size_t from) {
+  for (std::size_t k = from + 1; k < source.size() && !lineBreakAt(source, k); ++k) {
+    if (source[k] != '"') continue;
+    if (k + 1 < source.size() && source[k + 1] == '"') {
+      ++k;
+      continue;
+    }
+    return k + 1;
+  }
+  return from;
+}
+
+// The text with each blank of any width (blankAt()) written as one space.
+inline std::string blanksAsSpaces(std::string_view t) {
+  std::string out;
+  for (std::size_t k = 0; k < t.size();) {
+    if (const std::size_t n = blankAt(t, k)) {
+      out += ' ';
+      k += n;
+    } else {
+      out += t[k++];
+    }
+  }
+  return out;
+}
+
 // The words of a source: runs cut at blanks, line breaks and the separator (by width, where no
 // separator parts fields, at semicolons and, with the decimal point, at commas not glued to a digit
-// behind them), each with its one reading by the number grammar of one field (NaN where it has
-// none). A number is read whole or not at all: a name in front of it or a text behind it stands
-// apart from it by a blank or a byte of the separator, so a mark glued to its digits (`12%`,
-// `#12`, `(12)`, `12.5m`, `X=12`) leaves the word no reading, and a reader that writes such a
-// word's digits is flagged. `bare` where it reads as one number alone (quotes around it allowed),
-// `text` where a word of a name (one that holds a run of letters, digits and underscores that
-// begins with a letter) stands in front of it in its field (since its line's start or the
-// separator), as a name's digits do (`Pkt 12`, `#P0 600`).
+// behind them); a word that opens with a quote runs at least to the quote that closes it on its
+// line, whatever blanks and separators stand inside (`"P 1"`, `"<U+00A0>12.5"` are one word). Each
+// has its one reading by the number grammar of one field (NaN where it has none), a quoted one
+// with every blank inside read as a space, since no blank's width changes a number. A number is
+// read whole or not at all: a name in front of it or a text behind it stands apart from it by a
+// blank or a byte of the separator, so a mark glued to its digits (`12%`, `#12`, `(12)`, `12.5m`,
+// `X=12`) leaves the word no reading, and a reader that writes such a word's digits is flagged.
+// `bare` where it reads as one number alone (quotes around it allowed), `text` where a word of a
+// name (one that holds a run of letters, digits and underscores that begins with a letter) stands
+// in front of it in its field (since its line's start or the separator), as a name's digits do
+// (`Pkt 12`, `#P0 600`).
 // A word longer than kLongestNumberWord bytes (a reading of it all would cost too much) is no bare
 // number here. By width it may read as any number that stands in it, a text of at most
 // kLongestNumberText bytes from a digit or up to a few bytes in front of one (a sign, a mark, a
@@ -253,8 +284,11 @@ inline std::vector<Word> wordsOf(std::string_view source, std::string_view separ
       continue;
     }
     std::size_t e = at;
+    if (source[at] == '"') e = quotedEnd(source, at);
     while (e < source.size() && cutAt(e) == 0) ++e;
-    const std::string_view w = source.substr(at, e - at);
+    // Read with each blank inside as a space: a quoted number reads the same whatever its width.
+    const std::string spaced = blanksAsSpaces(source.substr(at, e - at));
+    const std::string_view w = spaced;
     Word word{at, e, std::numeric_limits<double>::quiet_NaN(), false, letterInField, {}};
     if (w.size() <= kLongestNumberWord) {
       if (const std::optional<double> v = oracle::only(oracle::readings(w, decimalComma, marks, true, true))) {

@@ -105,8 +105,9 @@ inline std::vector<std::string_view> samplesOf(Kind k, bool sheets, std::size_t 
     case Kind::Code:
       // In code page 1252 the last byte of `Maß` would begin a character of two bytes in UTF-8:
       // the no-break space behind it is a blank all the same (the last word of a kind is the one
-      // the sources with that blank meet on a line further on).
-      return {"GR", "BM", "Ma\xC3\x9F"};
+      // the sources with that blank meet on a line further on). Infinity and not-a-number written
+      // out are words of letters beside notations too.
+      return {"GR", "BM", "inf", "NaN", "Infinity", "Ma\xC3\x9F"};
     case Kind::Name:
       return {"Pkt_12",
               "S\xC3\xBC"

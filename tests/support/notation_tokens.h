@@ -114,7 +114,8 @@ inline Meaning meaningOf(std::string_view word, bool decimalComma) {
 // What may stand behind a notation as its height: nothing, one word of the table, or two words.
 // Found by the separator the height is the word behind it, and one that is no height refuses the
 // point; found by width or by the blank the first word that may be a number is the height, a
-// word that is none passed over: `P5 123.4` is 123.4, and a text with no such word is refused.
+// word that is none passed over: `P5 123.4` is 123.4, `inf 1e2` is 100, and a text with no such
+// word is refused.
 // Two words stand only where a notation is found by width or by its blank: in a field behind a
 // separator `P5 123.4` is one field with a name in front, refused by the number grammar.
 inline const std::vector<std::vector<std::string_view>>& heightParts(bool bySeparator) {
@@ -128,6 +129,8 @@ inline const std::vector<std::vector<std::string_view>>& heightParts(bool bySepa
     parts.push_back({"P5", "123.4"});
     parts.push_back({"abc", "1e2"});
     parts.push_back({"x5", "-"});
+    // Infinity and not-a-number written out are words of letters beside notations, as `abc` is.
+    parts.push_back({"inf", "1e2"});
     return parts;
   }();
   return bySeparator ? single : words;
