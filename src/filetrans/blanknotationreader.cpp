@@ -30,17 +30,6 @@ bool allAlnum(std::string_view w) {
   return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return isAlnumChar(c); });
 }
 
-// The length of the quadrant that begins the word: `NW`, `NO`, `NE`, `SW`, `SO`, `SE` in either
-// case, up to three digits 1 to 4 behind it; 0 where none does.
-std::size_t quadrantRun(std::string_view w) {
-  if (w.size() < 2) return 0;
-  // An ASCII letter and its capital differ in the bit 0x20 alone.
-  const char first = static_cast<char>(w[0] & ~0x20), second = static_cast<char>(w[1] & ~0x20);
-  if ((first != 'N' && first != 'S') || (second != 'W' && second != 'O' && second != 'E')) return 0;
-  std::size_t to = 2;
-  while (to < w.size() && to < 5 && w[to] >= '1' && w[to] <= '4') ++to;
-  return to;
-}
 bool isQuadrant(std::string_view w) { return quadrantRun(w) == w.size() && !w.empty(); }
 // A quadrant with text glued to it (`NW12-7.5`, `NW12"5"`, `NW12/12.5`, `NW12é`).
 bool isGluedQuadrant(std::string_view w) { return gluedBehind(w, quadrantRun(w)); }
@@ -403,11 +392,9 @@ inline std::size_t plainSheetAt(std::string_view text, Behind behind) {
       p[4] != ' ') {
     return 0;
   }
-  // An ASCII letter and its capital differ in the bit 0x20 alone.
-  const char first = static_cast<char>(p[5] & ~0x20), second = static_cast<char>(p[6] & ~0x20);
-  if ((first != 'N' && first != 'S') || (second != 'W' && second != 'O' && second != 'E')) return 0;
-  std::size_t k = 7;
-  while (k < n && k < 10 && p[k] >= '1' && p[k] <= '4') ++k;
+  const std::size_t quadrant = quadrantRun(text.substr(5));
+  if (quadrant == 0) return 0;
+  const std::size_t k = 5 + quadrant;
   return behind(p, k, n) ? k : 0;
 }
 

@@ -391,10 +391,7 @@ struct StreamPointReader::NotationTokens {
   static bool sheetQuoted(std::string_view text) {
     if (text.size() < 9 || text.front() != '"' || text.back() != '"' || text[5] != ' ') return false;
     const std::string_view sheet = text.substr(1, 4), quadrant = text.substr(6, text.size() - 7);
-    const auto lower = [&](std::size_t at) { return static_cast<char>(quadrant[at] | 0x20); };
-    if (!std::all_of(sheet.begin(), sheet.end(), isDigitChar) || quadrant.size() > 5) return false;
-    if ((lower(0) != 'n' && lower(0) != 's') || (lower(1) != 'w' && lower(1) != 'o' && lower(1) != 'e')) return false;
-    return std::all_of(quadrant.begin() + 2, quadrant.end(), [](char c) { return c >= '1' && c <= '4'; });
+    return std::all_of(sheet.begin(), sheet.end(), isDigitChar) && quadrantRun(quadrant) == quadrant.size();
   }
 
   // 2: the word `k` is the quadrant of the held sheet, or a word glued to one (the glue rule's); 1:
@@ -402,13 +399,7 @@ struct StreamPointReader::NotationTokens {
   [[gnu::always_inline]] int joins(const Held& a, const Token& k, std::string_view text) const {
     if (k.quoted || k.overlong || text.empty()) return 0;
     const std::string_view first = a.text.view();
-    const auto lower = [&](std::size_t at) { return static_cast<char>(text[at] | 0x20); };
-    std::size_t q = 0;
-    if (text.size() >= 2 && (lower(0) == 'n' || lower(0) == 's') &&
-        (lower(1) == 'w' || lower(1) == 'o' || lower(1) == 'e')) {
-      q = 2;
-      while (q < text.size() && q < 5 && text[q] >= '1' && text[q] <= '4') ++q;
-    }
+    const std::size_t q = quadrantRun(text);
     if (first.size() == 4 && std::all_of(first.begin(), first.end(), isDigitChar) && q > 0 &&
         (q == text.size() || gluedBehind(text, q))) {
       return 2;

@@ -146,19 +146,6 @@ bool passesInFront(std::string_view word, const WordRules& rules, NotationFindin
   return passes;
 }
 
-// Where the quadrant of a sheet ends that begins `word` (`NW`, `SO3`, `NE412`): behind two letters
-// and up to three quarters, 0 where none begins it. The same quadrant the notations' tokens join to
-// a sheet's four digits.
-std::size_t sheetQuadrantRun(std::string_view word) {
-  if (word.size() < 2) return 0;
-  // An ASCII letter and its capital differ in the bit 0x20 alone.
-  const char first = static_cast<char>(word[0] & ~0x20), second = static_cast<char>(word[1] & ~0x20);
-  if ((first != 'N' && first != 'S') || (second != 'W' && second != 'O' && second != 'E')) return 0;
-  std::size_t to = 2;
-  while (to < word.size() && to < 5 && word[to] >= '1' && word[to] <= '4') ++to;
-  return to;
-}
-
 }  // namespace
 
 int BlockReader::plainValuesByWidth(PointValues& point) {
@@ -282,7 +269,7 @@ int StreamPointReader::plainSeparatedNotation(PointValues& point, StreamLexer& l
     if (first.size() != 4 || marks != 1u || line.blanks() == 0) return kNotPlain;
     const std::size_t quadrantFrom = line.at();
     quadrant = line.word(marks);
-    if (quadrant.empty() || sheetQuadrantRun(quadrant) != quadrant.size()) return kNotPlain;
+    if (quadrant.empty() || quadrantRun(quadrant) != quadrant.size()) return kNotPlain;
     // Joined to the sheet where the classifier makes it a notation or a name.
     if (!wholeNotation(quadrant, marks) && wordKind(quadrant, rules) != WordKind::Name) return kNotPlain;
     notationTo = quadrantFrom + quadrant.size();

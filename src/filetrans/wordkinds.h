@@ -112,6 +112,19 @@ inline constexpr std::array<unsigned char, 256> kNotationRunMarks = [] {
   return k;
 }
 
+// Where the quadrant of a map sheet that begins `word` ends: `NW`, `NO`, `NE`, `SW`, `SO`, `SE` in
+// either case and up to three quarters 1 to 4 behind it (`SO3`, `ne412`); 0 where none begins it.
+// Every reader of sheets asks this one rule. Asked of most words beside a sheet: inlined.
+[[gnu::always_inline]] inline std::size_t quadrantRun(std::string_view word) {
+  if (word.size() < 2) return 0;
+  // An ASCII letter and its capital differ in the bit 0x20 alone.
+  const char first = static_cast<char>(word[0] & ~0x20), second = static_cast<char>(word[1] & ~0x20);
+  if ((first != 'N' && first != 'S') || (second != 'W' && second != 'O' && second != 'E')) return 0;
+  std::size_t to = 2;
+  while (to < word.size() && to < 5 && word[to] >= '1' && word[to] <= '4') ++to;
+  return to;
+}
+
 // The one glue rule: whatever stands right behind a notation's letters and digits that end at `run`
 // of `word`, but for another letter or digit, glues text to it: a mark, a sign, a quote, a letter
 // beyond ASCII. The word is then the notation and more, never the notation alone.
