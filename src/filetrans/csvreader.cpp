@@ -21,15 +21,17 @@ namespace {
 
 constexpr std::size_t kMinNotationChars = 3;
 
-// True when a notation's field holds a number (`123`, `1e2`, blanks around it): a number is never
-// a notation, and written as one it would be passed on as a notation the transformation reads
-// some other way. A field with a letter besides an exponent's is none; only another one is asked
-// of the classifier. Out of line: the rare question stays out of the code of every line.
+// True when a notation's field holds a number (`123`, `1e2`, `−12.5`, blanks of any width
+// around it): a number is never a notation, and written as one it would be passed on as a notation
+// the transformation reads some other way. A field with an ASCII letter besides an exponent's is
+// none unless it spells infinity or not-a-number (the one rule); any other, characters beyond
+// ASCII among them, is asked of the classifier. Out of line: the rare question stays out of the
+// code of every line.
 [[gnu::noinline]] bool numberField(std::string_view field, char mark) {
   // A letter in either case: an ASCII letter and its capital differ in the bit 0x20 alone.
   const auto lettered = [](char c) {
     const auto lower = static_cast<unsigned char>(c | 0x20);
-    return static_cast<unsigned char>(c) >= 0x80 || (lower >= 'a' && lower <= 'z' && lower != 'e');
+    return lower >= 'a' && lower <= 'z' && lower != 'e';
   };
   // Looked for from both ends at once: a notation's letters stand near its start (`32UMV…`) or its
   // end (`1010 NW1`). Infinity and not-a-number are written with letters alone, and are numbers all

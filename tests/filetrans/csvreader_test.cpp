@@ -207,6 +207,12 @@ TEST_F(CsvReaderTest, NotationTextsAndPointNames) {
             {"infinity in capitals, signed", " -Infinity ;1", kReadError, 0, 0, 0, "", "", kTextNotANumber},
             {"not a number, quoted", "\"NaN\";1", kReadError, 0, 0, 0, "", "", kTextNotANumber},
             {"a word that only begins so", "info;1", kPointRead, 0, 0, 1, "", "", 0, "info"},
+            // A number with the typesetter's minus is a number too; letters beyond ASCII are none.
+            {"the minus sign U+2212",
+             "\xE2\x88\x92"
+             "12.5;1",
+             kReadError, 0, 0, 0, "", "", kTextNotANumber},
+            {"letters beyond ASCII", "\xC3\xA9t\xC3\xA9;1", kPointRead, 0, 0, 1, "", "", 0, "\xC3\xA9t\xC3\xA9"},
             {"height is no number", "abc;x", kReadError, 0, 0, 0, "", "", kTextHeightNotANumber},
         });
   // The height by the one rule of every notation reader, with the run's decimal mark.
